@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's settings. Read at start from the INI file in the user's configuration
+// folder, then from the file given with --config FILE, then from environment variables
+// (VELUNDA_SERVER_BASE_URL, VELUNDA_SMTP_HOST, VELUNDA_SMTP_PORT, VELUNDA_SMTP_ACCOUNT,
+// VELUNDA_SMTP_CA_FILE, VELUNDA_WORK_FOLDER); each later source overrides the earlier.
+// The SMTP password is not a setting of these files: it lives in the OS credential store.
+struct Settings {
+    QString serverBaseUrl;       // scheme and host, no trailing slash
+    QString smtpHost;
+    QString smtpPort = QStringLiteral("587");
+    QString smtpAccount;
+    QString smtpCaFile;          // optional extra CA bundle for the office's own SMTP server
+    QString workFolder;          // where documents and "temporal/" are written; ends in '/'
+};
+
+// The settings every request reads.
+Settings& settings();
+
+// Loads the settings for a program started with these arguments (reads --config FILE).
+void loadSettings(const QStringList& arguments);
