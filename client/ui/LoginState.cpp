@@ -1,0 +1,7 @@
+#include "ui/LoginState.h"
+
+LoginState& loginState()
+{
+    static LoginState state;
+    return state;
+}
