@@ -1,0 +1,52 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+class PageView;
+
+// The modal print preview of a report: page navigation, zoom, printing through the system's
+// print dialog and export to PDF through a save dialog. Only the pages in view are drawn.
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    PreviewDialog(const Document& document, const QString& title, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
+
+    const Document& document() const { return document_; }
+    int currentPage() const;          // 0-based page at the top of the view
+    void goToPage(int index);
+    // Zoom factor relative to 96 dpi; 0 means "fit the page width".
+    void setZoom(double factor);
+    double zoom() const;
+
+    // Writes the document as PDF to path. Returns false and leaves an existing file at path
+    // untouched when writing fails; errorText then says why.
+    bool exportPdf(const QString& path, QString* errorText = nullptr);
+    // Opens the system's print dialog and prints the chosen pages.
+    void print();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void exportPdfInteractive();
+    void updatePageLabel();
+
+    Document document_;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* status_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+};
+
+}  // namespace report
