@@ -2,17 +2,12 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
-class RowSet;
+#include "rows/LoadError.h"
 
-// A load that failed: the answer is not JSON, or a column refused a value.
-class LoadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+class RowSet;
 
 // Ordered (JSON member name, column name) pairs; the first pair whose member name equals
 // (exactly) an element's member name decides the column.
@@ -34,13 +29,20 @@ enum class LoadOutcome {
     Loaded,                      // the array was walked; elements tells how many
 };
 
+// Answers larger than this are refused before parsing (the parsed form needs many times
+// the answer's size in memory).
+inline constexpr qsizetype maxAnswerBytes = 64 * 1024 * 1024;
+
 struct LoadResult {
     LoadOutcome outcome;
     int elements = 0;
 };
 
 // Loads a JSON array answer into the row set. Throws LoadError (what() is the parser's
-// or the column's text) when the text is not JSON or
-// an integer column receives a non-decimal text; rows posted before the failure stay.
+// or the column's text) when the text is not JSON, its top level is not an array, it is
+// larger than maxAnswerBytes, or an integer column receives a non-decimal text. The whole
+// answer is parsed before any row changes; on a failure while walking the elements, rows
+// posted before the failing element stay and its half-built row is dropped.
+// The load is one reset of the row set's views.
 LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
                         const LoadOptions& options = {});

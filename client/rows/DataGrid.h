@@ -1,0 +1,49 @@
+#pragma once
+
+#include "rows/GridColumn.h"
+
+#include <QRect>
+#include <QTableView>
+
+#include <vector>
+
+class RowSet;
+class RowSetModel;
+
+// Where an action column's icon goes in its cell: horizontally centred on
+// cell left + trunc(cell width / 2), its own width (rounded down to an even number of pixels),
+// stretched over the full cell height.
+QRect actionIconRect(const QRect& cell, int iconWidth);
+
+// A read-only table view over a RowSet. The clicked or keyboard-selected row becomes the row
+// set's current row, and the grid follows the row set's current row.
+// A click on a cell first makes its row current, then emits cellClicked with the column's
+// field name; a click on a column title emits titleClicked with the field name.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setRowSet(RowSet* rows);
+    RowSet* rowSet() const;
+    void setColumns(std::vector<GridColumn> columns);
+    RowSetModel* rowSetModel() const { return model_; }
+
+    // The fixed height of every row (the vertical header never measures contents).
+    void setRowHeight(int pixels);
+
+    // Field name of the column that holds the current cell, or an empty text.
+    QString selectedField() const;
+
+Q_SIGNALS:
+    void cellClicked(const QString& fieldName);
+    void titleClicked(const QString& fieldName);
+
+private:
+    void applyColumnLayout();
+    void followCurrentRow(int row);
+    void onCurrentChanged(const QModelIndex& current);
+
+    RowSetModel* model_;
+    bool syncing_ = false;
+};

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "rows/LoadError.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An in-memory table bound to one grid: declared columns (text with a maximum size in bytes
+// of its UTF-8 text, or integer), rows in insertion order, one current row, an optional
+// filter predicate. Column names are matched without regard to case.
+//
+// Cell texts are kept as UTF-8 in one arena per row set (8 bytes of bookkeeping per cell);
+// views convert to QString when they paint.
+//
+// Row indexes are absolute (0 .. rowCount()-1, insertion order). With the filter on, the
+// visible rows are a subset; first()/next() and the model walk the visible rows only.
+//
+// Notification: every change is announced with aboutToReset() and reset(), except an edit of
+// one posted row in place (rowChanged) and a move of the current row (currentRowChanged).
+// Inside a Batch the whole group of changes is one aboutToReset()/reset() pair.
+class RowSet : public QObject {
+    Q_OBJECT
+public:
+    enum class ColumnType { Text, Integer };
+    using Predicate = std::function<bool(const RowSet& rows, int row)>;
+
+    explicit RowSet(QObject* parent = nullptr);
+    ~RowSet() override;
+
+    // Columns. Each returns the new column's index.
+    int addTextColumn(const QString& name, int sizeBytes);
+    int addIntegerColumn(const QString& name);
+    int columnCount() const { return int(columns_.size()); }
+    QString columnName(int column) const { return columns_[size_t(column)].name; }
+    ColumnType columnType(int column) const { return columns_[size_t(column)].type; }
+    int columnSize(int column) const { return columns_[size_t(column)].sizeBytes; }
+    // -1 when there is no such column (case-insensitive lookup).
+    int columnIndex(QStringView name) const;
+
+    // Rows.
+    void clear();                 // removes every row, keeps the columns
+    void append();                // starts a new empty row at the end and makes it current
+    void post();                  // commits the row started by append()
+    void cancel();                // drops the row started by append()
+    bool isEditing() const { return editing_; }
+
+    // Sets a column of the current row (the row being built, or a posted row edited in place).
+    // A text column keeps the longest prefix of whole UTF-8 characters that fits its size;
+    // an integer column takes an empty text as null and a decimal text as its value, and
+    // throws LoadError for any other text. An unknown column name throws std::invalid_argument.
+    void setText(int column, std::string_view utf8);
+    void setText(int column, const QString& text);
+    void setText(QStringView columnName, std::string_view utf8);
+    void setText(QStringView columnName, const QString& text);
+    void setNull(int column);
+
+    // Walking the visible rows.
+    void first();
+    void next();
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return visibleCount() == 0; }
+
+    int rowCount() const { return rowCount_; }   // every posted row, filter or not
+    int currentRow() const { return current_; }  // absolute index, -1 when none
+    void setCurrentRow(int row);
+
+    // Reading. A null cell reads as the empty text.
+    QString text(QStringView columnName) const;  // current row
+    QString text(int row, int column) const;
+    std::string_view utf8(int row, int column) const;
+    bool isNull(int row, int column) const;
+    std::optional<qint64> integer(int row, int column) const;
+
+    // Filter. Switching it on evaluates the predicate over every row; rows posted while it is
+    // on are evaluated as they are posted. Switching it on or off moves to the first visible row.
+    void setFilter(Predicate predicate);
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_; }
+    void refilter();
+
+    int visibleCount() const { return filtered_ ? int(visible_.size()) : rowCount_; }
+    int visibleRow(int visibleIndex) const
+    { return filtered_ ? visible_[size_t(visibleIndex)] : visibleIndex; }
+    int visibleIndexOf(int row) const;            // -1 when hidden or absent
+
+    // Takes over the other row set's columns and all its rows (filter or not).
+    void copyFrom(const RowSet& other);
+
+    // Bytes allocated for cells and texts (for memory measurements).
+    std::size_t allocatedBytes() const;
+
+    // Groups changes into one aboutToReset()/reset() pair (a whole load is one reset).
+    class Batch {
+    public:
+        explicit Batch(RowSet& rows);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    private:
+        RowSet& rows_;
+    };
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+
+private:
+    struct Column {
+        QString name;
+        ColumnType type;
+        int sizeBytes;
+    };
+    // A cell is an offset into the arena and a length; kNull marks a null cell.
+    // Texts longer than a chunk live in bigTexts_ (kBig flag in the length).
+    struct Cell {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kBig = 0x80000000u;
+    static constexpr int kChunkBits = 20;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+
+    Cell& cell(int row, int column) { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
+    const Cell& cell(int row, int column) const
+    { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
+    int requireColumn(QStringView name) const;
+    void storeText(int row, int column, std::string_view utf8);
+    void beginChange();
+    void endChange();
+    void notifyCurrent();
+    bool accepts(int row) const { return !predicate_ || predicate_(*this, row); }
+    void rebuildVisible();
+    void moveToFirstVisible();
+
+    std::vector<Column> columns_;
+    QHash<QString, int> columnByFoldedName_;
+    std::vector<Cell> cells_;                       // rowCount_ (+1 while editing) rows
+    std::vector<std::unique_ptr<char[]>> chunks_;   // the text arena
+    std::uint32_t chunkUsed_ = 0;                   // bytes used in the last chunk
+    std::vector<std::string> bigTexts_;
+    int rowCount_ = 0;
+    bool editing_ = false;
+    int current_ = -1;
+    bool eof_ = true;
+    Predicate predicate_;
+    bool filtered_ = false;
+    std::vector<int> visible_;
+    int batchDepth_ = 0;
+    bool batchAnnounced_ = false;
+    int lastNotifiedCurrent_ = -1;
+};
