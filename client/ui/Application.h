@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The text of the general error dialog for a failure's own text: a full stop is added
+// when the text ends in a letter or a digit, then an empty line and the two lines that
+// explain the buttons.
+QString generalErrorText(const QString& failure);
+
+// The application object. Its notify() is the general error handler: whatever an event
+// handler throws (a transport failure, a load failure, any std::exception) ends that user
+// action and is shown in the error dialog with OK and Abort. OK returns to the window,
+// Abort ends the program at once. A SilentAbort ends the action without a dialog.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the general error dialog for a failure's text; ends the program on Abort.
+    static void reportFailure(const QString& failure);
+
+    // What Abort does; by default the process ends at once with exit code 1. Tests
+    // replace it to observe the choice without dying.
+    static void setAbortAction(std::function<void()> action);
+};

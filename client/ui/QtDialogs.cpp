@@ -1,0 +1,86 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <stdexcept>
+
+#if __has_include("report/PreviewDialog.h")
+#include "report/PreviewDialog.h"
+#define VELUNDA_HAS_PREVIEW 1
+#endif
+
+namespace {
+
+QWidget* parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+QString title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void QtDialogs::message(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+bool QtDialogs::confirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parentWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString QtDialogs::openFile(const QString& caption, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), caption, QString(), filter);
+}
+
+QString QtDialogs::saveFile(const QString& caption, const QString& filter,
+                            const QString& suggestedName)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, suggestedName, filter);
+}
+
+int QtDialogs::showModal(QDialog* window)
+{
+    return window->exec();
+}
+
+void QtDialogs::preview(const report::Document& document, const QString& caption)
+{
+#ifdef VELUNDA_HAS_PREVIEW
+    report::PreviewDialog dlg(document, caption, parentWindow());
+    dlg.exec();
+#else
+    (void)document;
+    (void)caption;
+    throw std::logic_error("The report preview is not available in this build");
+#endif
+}
+
+void QtDialogs::openDocument(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtDialogs::errorBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok | QMessageBox::Abort,
+                    parentWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    return box.exec() != QMessageBox::Abort;
+}

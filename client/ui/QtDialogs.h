@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+
+// The production Dialogs: Qt message boxes, file dialogs and the report preview, each
+// titled with the application title and parented to the active window.
+class QtDialogs : public Dialogs {
+public:
+    void message(const QString& text) override;
+    bool confirm(const QString& text) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& filter,
+                     const QString& suggestedName) override;
+    int showModal(QDialog* window) override;
+    void preview(const report::Document& document, const QString& title) override;
+    void openDocument(const QString& path) override;
+    bool errorBox(const QString& text) override;
+};

@@ -1,0 +1,14 @@
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+
+// The main() of GUI tests: GoogleTest on top of the program's own application object, so
+// that what an event handler throws reaches the general error handler as in the program.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    Application app(argc, argv);
+    Application::setApplicationDisplayName(
+        QStringLiteral("Sistema de Información del Departamento de Velunda"));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,89 @@
+#include "support/ScriptedDialogs.h"
+
+#include <QDialog>
+
+namespace {
+
+template <class T>
+T takeFront(std::deque<T>& queue, T fallback)
+{
+    if (queue.empty())
+        return fallback;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs() : previous_(&dialogs())
+{
+    setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    setDialogs(previous_);
+}
+
+QStringList ScriptedDialogs::texts(Shown::Kind kind) const
+{
+    QStringList out;
+    for (const Shown& s : log)
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
+void ScriptedDialogs::message(const QString& text)
+{
+    log.push_back({Shown::Message, text});
+}
+
+bool ScriptedDialogs::confirm(const QString& text)
+{
+    log.push_back({Shown::Confirm, text});
+    return takeFront(confirmAnswers, true);
+}
+
+QString ScriptedDialogs::openFile(const QString& title, const QString&)
+{
+    log.push_back({Shown::OpenFile, title});
+    return takeFront(openFileAnswers, QString());
+}
+
+QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
+{
+    log.push_back({Shown::SaveFile, title});
+    return takeFront(saveFileAnswers, QString());
+}
+
+int ScriptedDialogs::showModal(QDialog* window)
+{
+    log.push_back({Shown::Modal, window->objectName()});
+    auto script = takeFront(modalScripts, std::function<int(QDialog*)>());
+    if (!script)
+        return QDialog::Rejected;
+    return script(window);
+}
+
+void ScriptedDialogs::preview(const report::Document& document, const QString& title)
+{
+    log.push_back({Shown::Preview, title});
+#ifdef VELUNDA_TEST_HAS_DOCUMENT
+    previews.push_back(document);
+#else
+    (void)document;
+#endif
+}
+
+void ScriptedDialogs::openDocument(const QString& path)
+{
+    log.push_back({Shown::OpenDocument, path});
+}
+
+bool ScriptedDialogs::errorBox(const QString& text)
+{
+    log.push_back({Shown::ErrorBox, text});
+    return takeFront(errorBoxAnswers, true);
+}
