@@ -37,7 +37,7 @@ public:
     explicit RowSet(QObject* parent = nullptr);
     ~RowSet() override;
 
-    // Columns. Each returns the new column's index.
+    // Columns. Each returns the new column's index. A text column of size 0 has no limit.
     int addTextColumn(const QString& name, int sizeBytes);
     int addIntegerColumn(const QString& name);
     int columnCount() const { return int(columns_.size()); }
@@ -49,6 +49,7 @@ public:
 
     // Rows.
     void clear();                 // removes every row, keeps the columns
+    void reserveRows(int rows);   // room for that many rows (a loader that knows its count)
     void append();                // starts a new empty row at the end and makes it current
     void post();                  // commits the row started by append()
     void cancel();                // drops the row started by append()
@@ -123,7 +124,7 @@ private:
         int sizeBytes;
     };
     // A cell is an offset into the arena and a length; kNull marks a null cell.
-    // Texts longer than a chunk live in bigTexts_ (kBig flag in the length).
+    // Long texts live in bigTexts_ (the length is kBig, the offset indexes bigTexts_).
     struct Cell {
         std::uint32_t offset;
         std::uint32_t length;
@@ -142,14 +143,21 @@ private:
     void endChange();
     void notifyCurrent();
     bool accepts(int row) const { return !predicate_ || predicate_(*this, row); }
+    bool validRow(int row) const { return row >= 0 && row < rowCount_ + (editing_ ? 1 : 0); }
     void rebuildVisible();
     void moveToFirstVisible();
 
     std::vector<Column> columns_;
     QHash<QString, int> columnByFoldedName_;
     std::vector<Cell> cells_;                       // rowCount_ (+1 while editing) rows
-    std::vector<std::unique_ptr<char[]>> chunks_;   // the text arena
-    std::uint32_t chunkUsed_ = 0;                   // bytes used in the last chunk
+    // The text arena: texts are appended to the last chunk; a cell's offset is
+    // chunk index << kChunkBits | position in the chunk.
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::uint32_t capacity;
+        std::uint32_t used;
+    };
+    std::vector<Chunk> chunks_;
     std::vector<std::string> bigTexts_;
     int rowCount_ = 0;
     bool editing_ = false;

@@ -1,0 +1,149 @@
+#include "rows/DataGrid.h"
+
+#include "rows/RowSet.h"
+#include "rows/RowSetModel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kDefaultColumnWidth = 64;
+
+// Paints data cells as usual and an action column's icon over its (empty) cell.
+class ActionIconDelegate : public QStyledItemDelegate {
+public:
+    ActionIconDelegate(RowSetModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!model_->isActionColumn(index.column()))
+            return;
+        const QPixmap& icon = model_->gridColumn(index.column()).icon;
+        if (icon.isNull())
+            return;
+        painter->drawPixmap(actionIconRect(option.rect, icon.width()), icon);
+    }
+
+private:
+    RowSetModel* model_;
+};
+
+}  // namespace
+
+QRect actionIconRect(const QRect& cell, int iconWidth)
+{
+    const int centre = cell.left() + cell.width() / 2;
+    const int half = iconWidth / 2;
+    return QRect(centre - half, cell.top(), 2 * half, cell.height());
+}
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new ActionIconDelegate(model_, this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSortingEnabled(false);
+    setWordWrap(false);
+
+    QHeaderView* rowsHeader = verticalHeader();
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setMinimumSectionSize(1);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setDefaultSectionSize(kDefaultColumnWidth);
+    titles->setSectionsClickable(true);
+    // A title click reports the column; it does not select the column's cells.
+    disconnect(titles, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(titles, &QHeaderView::sectionEntered, this, nullptr);
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < model_->columnCount())
+            Q_EMIT titleClicked(model_->gridColumn(section).field);
+    });
+
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnLayout();
+        if (RowSet* rows = model_->rowSet())
+            followCurrentRow(rows->currentRow());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { onCurrentChanged(current); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        RowSet* rows = model_->rowSet();
+        const int row = model_->rowSetRow(index.row());
+        if (!rows || row < 0)
+            return;
+        rows->setCurrentRow(row);
+        Q_EMIT cellClicked(model_->gridColumn(index.column()).field);
+    });
+}
+
+void DataGrid::setRowSet(RowSet* rows)
+{
+    if (RowSet* old = model_->rowSet())
+        disconnect(old, nullptr, this, nullptr);
+    model_->setRowSet(rows);
+    if (rows)
+        connect(rows, &RowSet::currentRowChanged, this, [this](int row) { followCurrentRow(row); });
+}
+
+RowSet* DataGrid::rowSet() const { return model_->rowSet(); }
+
+void DataGrid::setColumns(std::vector<GridColumn> columns)
+{
+    model_->setColumns(std::move(columns));
+}
+
+void DataGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
+
+QString DataGrid::selectedField() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? model_->gridColumn(current.column()).field : QString();
+}
+
+void DataGrid::applyColumnLayout()
+{
+    const auto& columns = model_->columns();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const GridColumn& column = columns[size_t(i)];
+        const bool hidden = column.hidden || column.width == 0;
+        setColumnHidden(i, hidden);
+        if (!hidden)
+            setColumnWidth(i, column.width > 0 ? column.width : kDefaultColumnWidth);
+    }
+}
+
+void DataGrid::followCurrentRow(int row)
+{
+    if (syncing_)
+        return;
+    const int shown = model_->modelRow(row);
+    if (shown < 0 || model_->columnCount() == 0)
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (column < model_->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    syncing_ = true;
+    setCurrentIndex(model_->index(shown, column));
+    syncing_ = false;
+}
+
+void DataGrid::onCurrentChanged(const QModelIndex& current)
+{
+    RowSet* rows = model_->rowSet();
+    if (syncing_ || !rows || !current.isValid())
+        return;
+    const int row = model_->rowSetRow(current.row());
+    if (row >= 0 && row != rows->currentRow()) {
+        syncing_ = true;
+        rows->setCurrentRow(row);
+        syncing_ = false;
+    }
+}

@@ -1,0 +1,466 @@
+#include "rows/RowSet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+QString folded(QStringView name) { return name.toString().toCaseFolded(); }
+
+// The longest prefix of whole UTF-8 characters that is at most maxBytes long.
+std::string_view cutToWholeCharacters(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    // Back off while the first byte left out continues a character that started before it.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// Strict decimal: an optional sign and at least one digit, nothing else, within 64 bits.
+std::optional<qint64> parseDecimal(std::string_view text)
+{
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    // Parse the magnitude as unsigned so that the smallest 64-bit value still fits.
+    std::uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    constexpr std::uint64_t maxPositive = std::uint64_t(std::numeric_limits<qint64>::max());
+    if (negative) {
+        if (magnitude > maxPositive + 1)
+            return std::nullopt;
+        return qint64(0 - magnitude);
+    }
+    if (magnitude > maxPositive)
+        return std::nullopt;
+    return qint64(magnitude);
+}
+
+}  // namespace
+
+RowSet::RowSet(QObject* parent) : QObject(parent) {}
+
+RowSet::~RowSet() = default;
+
+int RowSet::addTextColumn(const QString& name, int sizeBytes)
+{
+    if (sizeBytes < 0)
+        throw std::invalid_argument("a text column's size cannot be negative");
+    const int index = columnCount();
+    const std::size_t oldCount = columns_.size();
+    columns_.push_back({name, ColumnType::Text, sizeBytes});
+    columnByFoldedName_.insert(folded(name), index);
+    // Existing rows get the new column as null.
+    if (!cells_.empty()) {
+        const std::size_t rows = cells_.size() / oldCount;
+        std::vector<Cell> widened(rows * columns_.size(), Cell{kNull, kNull});
+        for (std::size_t r = 0; r < rows; ++r)
+            std::copy_n(cells_.begin() + std::ptrdiff_t(r * oldCount), oldCount,
+                        widened.begin() + std::ptrdiff_t(r * columns_.size()));
+        cells_ = std::move(widened);
+    }
+    return index;
+}
+
+int RowSet::addIntegerColumn(const QString& name)
+{
+    const int index = addTextColumn(name, 0);
+    columns_[size_t(index)].type = ColumnType::Integer;
+    return index;
+}
+
+int RowSet::columnIndex(QStringView name) const
+{
+    return columnByFoldedName_.value(folded(name), -1);
+}
+
+int RowSet::requireColumn(QStringView name) const
+{
+    const int index = columnIndex(name);
+    if (index < 0)
+        throw std::invalid_argument("no column named " + name.toString().toStdString());
+    return index;
+}
+
+void RowSet::beginChange()
+{
+    if (batchDepth_ > 0) {
+        if (!batchAnnounced_) {
+            batchAnnounced_ = true;
+            Q_EMIT aboutToReset();
+        }
+        return;
+    }
+    Q_EMIT aboutToReset();
+}
+
+void RowSet::endChange()
+{
+    if (batchDepth_ > 0)
+        return;
+    Q_EMIT reset();
+    notifyCurrent();
+}
+
+void RowSet::notifyCurrent()
+{
+    if (batchDepth_ > 0 || current_ == lastNotifiedCurrent_)
+        return;
+    lastNotifiedCurrent_ = current_;
+    Q_EMIT currentRowChanged(current_);
+}
+
+RowSet::Batch::Batch(RowSet& rows) : rows_(rows) { ++rows_.batchDepth_; }
+
+RowSet::Batch::~Batch()
+{
+    if (--rows_.batchDepth_ > 0 || !rows_.batchAnnounced_)
+        return;
+    rows_.batchAnnounced_ = false;
+    Q_EMIT rows_.reset();
+    rows_.notifyCurrent();
+}
+
+void RowSet::clear()
+{
+    beginChange();
+    cells_.clear();
+    chunks_.clear();
+    bigTexts_.clear();
+    visible_.clear();
+    rowCount_ = 0;
+    editing_ = false;
+    current_ = -1;
+    eof_ = true;
+    endChange();
+}
+
+void RowSet::reserveRows(int rows)
+{
+    if (rows > 0)
+        cells_.reserve(size_t(rows) * columns_.size());
+}
+
+void RowSet::append()
+{
+    if (editing_)
+        post();
+    cells_.resize(size_t(rowCount_ + 1) * columns_.size(), Cell{kNull, kNull});
+    editing_ = true;
+    current_ = rowCount_;
+    eof_ = false;
+}
+
+void RowSet::post()
+{
+    if (!editing_)
+        return;
+    beginChange();
+    const int row = rowCount_;
+    ++rowCount_;
+    editing_ = false;
+    if (filtered_ && accepts(row))
+        visible_.push_back(row);
+    if (filtered_ && (visible_.empty() || visible_.back() != row))
+        current_ = visible_.empty() ? -1 : visible_.back();
+    endChange();
+}
+
+void RowSet::cancel()
+{
+    if (!editing_)
+        return;
+    editing_ = false;
+    cells_.resize(size_t(rowCount_) * columns_.size());
+    current_ = visibleCount() > 0 ? visibleRow(visibleCount() - 1) : -1;
+    notifyCurrent();
+}
+
+void RowSet::storeText(int row, int column, std::string_view utf8)
+{
+    const Column& col = columns_[size_t(column)];
+    std::string integerText;
+    if (col.type == ColumnType::Integer) {
+        if (utf8.empty()) {
+            cell(row, column) = Cell{kNull, kNull};
+            return;
+        }
+        const auto value = parseDecimal(utf8);
+        if (!value)
+            throw LoadError("\"" + std::string(utf8) + "\" is not a valid integer");
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, *value);
+        integerText.assign(buffer, result.ptr);
+        utf8 = integerText;
+    } else if (col.sizeBytes > 0) {
+        utf8 = cutToWholeCharacters(utf8, size_t(col.sizeBytes));
+    }
+
+    if (utf8.empty()) {
+        cell(row, column) = Cell{0, 0};
+        return;
+    }
+    const auto length = std::uint32_t(std::min<std::size_t>(utf8.size(), kBig - 1));
+    if (utf8.size() > kChunkSize / 4) {
+        // Long texts get their own allocation so that chunks stay densely used.
+        bigTexts_.emplace_back(utf8);
+        cell(row, column) = Cell{std::uint32_t(bigTexts_.size() - 1), kBig};
+        return;
+    }
+    if (chunks_.empty() || chunks_.back().used + length > chunks_.back().capacity) {
+        Chunk* last = chunks_.empty() ? nullptr : &chunks_.back();
+        if (last && last->capacity < kChunkSize) {
+            // A small row set starts with a small chunk that doubles up to the full size.
+            std::uint32_t capacity = last->capacity;
+            while (capacity < last->used + length && capacity < kChunkSize)
+                capacity *= 2;
+            if (last->used + length <= capacity) {
+                auto grown = std::make_unique<char[]>(capacity);
+                std::memcpy(grown.get(), last->data.get(), last->used);
+                last->data = std::move(grown);
+                last->capacity = capacity;
+            }
+        }
+        if (!last || last->used + length > last->capacity) {
+            if (chunks_.size() >= (std::size_t(1) << (32 - kChunkBits)))
+                throw LoadError("the row set is full");
+            std::uint32_t capacity = chunks_.empty() ? 4096 : kChunkSize;
+            while (capacity < length)
+                capacity *= 2;
+            chunks_.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+        }
+    }
+    Chunk& chunk = chunks_.back();
+    std::memcpy(chunk.data.get() + chunk.used, utf8.data(), length);
+    const std::uint32_t offset = (std::uint32_t(chunks_.size() - 1) << kChunkBits) | chunk.used;
+    chunk.used += length;
+    cell(row, column) = Cell{offset, length};
+}
+
+void RowSet::setText(int column, std::string_view utf8)
+{
+    if (column < 0 || column >= columnCount())
+        throw std::invalid_argument("no such column");
+    if (!validRow(current_))
+        throw std::logic_error("the row set has no current row");
+    const int row = current_;
+    const bool inPlace = !(editing_ && row == rowCount_);
+    if (inPlace && batchDepth_ > 0)
+        beginChange();
+    storeText(row, column, utf8);
+    // A row edited in place keeps its place in the view even when the filter would now
+    // refuse it, so that the next column set by the same action lands on the same row.
+    if (inPlace && batchDepth_ == 0)
+        Q_EMIT rowChanged(row);
+}
+
+namespace {
+std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
+}  // namespace
+
+void RowSet::setText(int column, const QString& text) { setText(column, view(text.toUtf8())); }
+
+void RowSet::setText(QStringView columnName, std::string_view utf8)
+{
+    setText(requireColumn(columnName), utf8);
+}
+
+void RowSet::setText(QStringView columnName, const QString& text)
+{
+    setText(requireColumn(columnName), view(text.toUtf8()));
+}
+
+void RowSet::setNull(int column)
+{
+    if (column < 0 || column >= columnCount() || !validRow(current_))
+        throw std::invalid_argument("no such cell");
+    cell(current_, column) = Cell{kNull, kNull};
+    if (!(editing_ && current_ == rowCount_))
+        Q_EMIT rowChanged(current_);
+}
+
+void RowSet::moveToFirstVisible()
+{
+    current_ = visibleCount() > 0 ? visibleRow(0) : -1;
+    eof_ = current_ < 0;
+}
+
+void RowSet::first()
+{
+    if (editing_)
+        post();
+    moveToFirstVisible();
+    notifyCurrent();
+}
+
+void RowSet::next()
+{
+    if (editing_)
+        post();
+    if (eof_)
+        return;
+    int following = -1;
+    if (!filtered_) {
+        if (current_ + 1 < rowCount_)
+            following = current_ + 1;
+    } else {
+        auto it = std::upper_bound(visible_.begin(), visible_.end(), current_);
+        if (it != visible_.end())
+            following = *it;
+    }
+    if (following < 0) {
+        eof_ = true;
+        return;
+    }
+    current_ = following;
+    notifyCurrent();
+}
+
+void RowSet::setCurrentRow(int row)
+{
+    if (editing_ && row != rowCount_)
+        post();
+    if (row < -1 || row >= rowCount_)
+        throw std::out_of_range("no such row");
+    current_ = row;
+    eof_ = row < 0;
+    notifyCurrent();
+}
+
+std::string_view RowSet::utf8(int row, int column) const
+{
+    if (!validRow(row) || column < 0 || column >= columnCount())
+        return {};
+    const Cell& c = cell(row, column);
+    if (c.length == kNull)
+        return {};
+    if (c.length == kBig)
+        return bigTexts_[c.offset];
+    return {chunks_[c.offset >> kChunkBits].data.get() + (c.offset & (kChunkSize - 1)), c.length};
+}
+
+QString RowSet::text(int row, int column) const
+{
+    const std::string_view t = utf8(row, column);
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+QString RowSet::text(QStringView columnName) const
+{
+    const int column = requireColumn(columnName);
+    return validRow(current_) ? text(current_, column) : QString();
+}
+
+bool RowSet::isNull(int row, int column) const
+{
+    if (!validRow(row) || column < 0 || column >= columnCount())
+        return true;
+    return cell(row, column).length == kNull;
+}
+
+std::optional<qint64> RowSet::integer(int row, int column) const
+{
+    if (isNull(row, column))
+        return std::nullopt;
+    return parseDecimal(utf8(row, column));
+}
+
+void RowSet::rebuildVisible()
+{
+    visible_.clear();
+    for (int row = 0; row < rowCount_; ++row)
+        if (accepts(row))
+            visible_.push_back(row);
+}
+
+void RowSet::setFilter(Predicate predicate)
+{
+    predicate_ = std::move(predicate);
+    if (filtered_)
+        refilter();
+}
+
+void RowSet::setFiltered(bool on)
+{
+    if (editing_)
+        post();
+    if (on == filtered_)
+        return;
+    beginChange();
+    filtered_ = on;
+    if (on)
+        rebuildVisible();
+    else
+        visible_.clear();
+    moveToFirstVisible();
+    endChange();
+}
+
+void RowSet::refilter()
+{
+    if (editing_)
+        post();
+    if (!filtered_)
+        return;
+    beginChange();
+    rebuildVisible();
+    moveToFirstVisible();
+    endChange();
+}
+
+int RowSet::visibleIndexOf(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return -1;
+    if (!filtered_)
+        return row;
+    auto it = std::lower_bound(visible_.begin(), visible_.end(), row);
+    return it != visible_.end() && *it == row ? int(it - visible_.begin()) : -1;
+}
+
+void RowSet::copyFrom(const RowSet& other)
+{
+    if (&other == this)
+        return;
+    beginChange();
+    columns_ = other.columns_;
+    columnByFoldedName_ = other.columnByFoldedName_;
+    const std::size_t cellCount = size_t(other.rowCount_) * other.columns_.size();
+    cells_.assign(other.cells_.begin(), other.cells_.begin() + std::ptrdiff_t(cellCount));
+    chunks_.clear();
+    for (const Chunk& from : other.chunks_) {
+        Chunk copy{std::make_unique<char[]>(from.capacity), from.capacity, from.used};
+        std::memcpy(copy.data.get(), from.data.get(), from.used);
+        chunks_.push_back(std::move(copy));
+    }
+    bigTexts_ = other.bigTexts_;
+    rowCount_ = other.rowCount_;
+    editing_ = false;
+    if (filtered_)
+        rebuildVisible();
+    moveToFirstVisible();
+    endChange();
+}
+
+std::size_t RowSet::allocatedBytes() const
+{
+    std::size_t bytes = cells_.capacity() * sizeof(Cell) + visible_.capacity() * sizeof(int);
+    for (const Chunk& chunk : chunks_)
+        bytes += chunk.capacity;
+    for (const std::string& big : bigTexts_)
+        bytes += big.capacity() + 1;
+    return bytes;
+}
