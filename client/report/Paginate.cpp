@@ -1,0 +1,354 @@
+#include "report/Paginate.h"
+
+#include "report/Code128.h"
+#include "report/Fonts.h"
+#include "report/Format.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace report {
+
+int TableRows::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TableRows::text(int row, int field) const
+{
+    if (row < 0 || row >= int(rows_.size()) || field < 0)
+        return {};
+    return rows_[size_t(row)].value(field);
+}
+
+QString PrintContext::field(const QString& name) const
+{
+    if (row < 0)
+        return {};
+    return rows.text(row, rows.fieldIndex(name));
+}
+
+namespace {
+
+// Cuts text to the longest prefix of whole characters whose advance fits width.
+QString cutToWidth(const QString& text, double width, const QFontMetricsF& fm)
+{
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype lo = 0, hi = text.size();      // lo fits, hi does not
+    while (hi - lo > 1) {
+        qsizetype mid = (lo + hi) / 2;
+        if (mid > 0 && text[mid - 1].isHighSurrogate())
+            --mid;
+        if (mid <= lo) {
+            mid = lo + 1;
+            if (text[mid - 1].isHighSurrogate() && mid + 1 < hi)
+                ++mid;
+            if (mid >= hi)
+                break;
+        }
+        if (fm.horizontalAdvance(text.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return text.left(lo);
+}
+
+// Which rows a result adds up.
+struct Range {
+    int begin = 0, end = 0;
+};
+
+class Engine {
+public:
+    Engine(const Layout& layout, const RowSource& rows, const Hooks& hooks)
+        : layout_(layout), rows_(rows), hooks_(hooks), rowCount_(rows.rowCount())
+    {
+        doc_.pageSize = pageSizeOf(layout.paper);
+        doc_.a4 = layout.paper == Paper::A4;
+        left_ = layout.marginLeftMm * pxPerMm;
+        top_ = layout.marginTopMm * pxPerMm;
+        const double footer = layout.pageFooter ? layout.pageFooter->height : 0;
+        footerTop_ = doc_.pageSize.height() - layout.marginBottomMm * pxPerMm - footer;
+        bodyBottom_ = footerTop_;
+        bodyWidth_ = doc_.pageSize.width() - left_ - layout.marginRightMm * pxPerMm;
+        date_ = QLocale().toString(hooks.printedAt.date(), QLocale::ShortFormat);
+        time_ = hooks.printedAt.time().toString(QStringLiteral("HH:mm:ss"));
+        for (const Group& g : layout.groups)
+            groupFields_.push_back(rows.fieldIndex(g.field));
+        detailCounts_.assign(layout.groups.size() + 1, 0);
+        groupStart_.assign(layout.groups.size(), 0);
+        computeTotals();
+    }
+
+    Document run()
+    {
+        const int groups = int(layout_.groups.size());
+        startPage(0);
+        for (int i = 0; i < rowCount_; ++i) {
+            int level = groups;
+            if (i == 0) {
+                level = 0;
+            } else {
+                for (int g = 0; g < groups; ++g)
+                    if (rows_.text(i, groupFields_[size_t(g)]) != rows_.text(i - 1, groupFields_[size_t(g)])) {
+                        level = g;
+                        break;
+                    }
+                for (int g = groups - 1; g >= level; --g)
+                    groupFooter(g, i - 1);
+            }
+            for (int g = level; g < groups; ++g) {
+                groupStart_[size_t(g)] = i;
+                detailCounts_[size_t(g + 1)] = 0;
+                if (layout_.groups[size_t(g)].newPage && bodyContent_) {
+                    finishPage(i);
+                    startPage(i);
+                }
+                if (layout_.groups[size_t(g)].header)
+                    place(*layout_.groups[size_t(g)].header, i, {groupStart_[size_t(g)], groupEnd(g, i)});
+            }
+            if (layout_.detail)
+                place(*layout_.detail, i, innermost(i));
+            for (int& c : detailCounts_)
+                ++c;
+        }
+        for (int g = groups - 1; g >= 0 && rowCount_ > 0; --g)
+            groupFooter(g, rowCount_ - 1);
+        if (layout_.summary)
+            place(*layout_.summary, rowCount_, {0, rowCount_});
+        finishPage(rowCount_);
+        return std::move(doc_);
+    }
+
+private:
+    void computeTotals()
+    {
+        // prefix sums (hundredths) of every field a result adds up, and the end of every
+        // group instance, in one pass before anything is laid out
+        auto collect = [this](const std::optional<Band>& band) {
+            if (!band)
+                return;
+            for (const Element& e : band->elements)
+                if (e.kind == Element::Kind::Result && e.resultKind == ResultKind::Sum) {
+                    const int f = rows_.fieldIndex(e.field);
+                    if (f >= 0 && !prefix_.contains(f))
+                        prefix_.insert(f, {});
+                }
+        };
+        collect(layout_.pageHeader);
+        collect(layout_.columnHeader);
+        collect(layout_.detail);
+        collect(layout_.summary);
+        collect(layout_.pageFooter);
+        for (const Group& g : layout_.groups) {
+            collect(g.header);
+            collect(g.footer);
+        }
+        for (auto it = prefix_.begin(); it != prefix_.end(); ++it) {
+            std::vector<qint64>& p = it.value();
+            p.assign(size_t(rowCount_) + 1, 0);
+            for (int i = 0; i < rowCount_; ++i)
+                p[size_t(i) + 1] = p[size_t(i)] + parseHundredths(rows_.text(i, it.key())).value_or(0);
+        }
+        const int groups = int(layout_.groups.size());
+        groupEnds_.assign(size_t(groups), std::vector<int>(size_t(rowCount_), rowCount_));
+        for (int g = 0; g < groups; ++g) {
+            int end = rowCount_;
+            for (int i = rowCount_ - 1; i >= 0; --i) {
+                groupEnds_[size_t(g)][size_t(i)] = end;
+                bool starts = i == 0;
+                for (int o = 0; o <= g && !starts; ++o)
+                    starts = rows_.text(i, groupFields_[size_t(o)]) != rows_.text(i - 1, groupFields_[size_t(o)]);
+                if (starts)
+                    end = i;
+            }
+        }
+    }
+
+    int groupEnd(int g, int row) const { return groupEnds_[size_t(g)][size_t(row)]; }
+
+    Range innermost(int row) const
+    {
+        if (layout_.groups.empty())
+            return {0, rowCount_};
+        const int g = int(layout_.groups.size()) - 1;
+        return {groupStart_[size_t(g)], groupEnd(g, row)};
+    }
+
+    void groupFooter(int g, int lastRow)
+    {
+        if (layout_.groups[size_t(g)].footer)
+            place(*layout_.groups[size_t(g)].footer, lastRow, {groupStart_[size_t(g)], lastRow + 1});
+    }
+
+    void startPage(int row)
+    {
+        doc_.pages.emplace_back();
+        ++pageNo_;
+        y_ = top_;
+        bodyContent_ = false;
+        const Range all{0, rowCount_};
+        if (layout_.pageHeader)
+            emitBand(*layout_.pageHeader, row, all);
+        if (layout_.columnHeader)
+            emitBand(*layout_.columnHeader, row, all);
+    }
+
+    void finishPage(int row)
+    {
+        if (layout_.pageFooter) {
+            y_ = footerTop_;
+            const double saved = bodyBottom_;
+            bodyBottom_ = doc_.pageSize.height();
+            emitBand(*layout_.pageFooter, row, {0, rowCount_});
+            bodyBottom_ = saved;
+        }
+    }
+
+    // A body band: moves to a new page when it does not fit below what the page holds.
+    void place(const Band& band, int row, Range range)
+    {
+        if (y_ + band.height > bodyBottom_ && bodyContent_) {
+            finishPage(row);
+            startPage(row);
+        }
+        emitBand(band, row, range);
+        bodyContent_ = true;
+    }
+
+    // Puts the band's elements at y_, cut at the body bottom, and advances y_.
+    void emitBand(const Band& band, int row, Range range)
+    {
+        const double room = bodyBottom_ - y_;
+        const double height = std::min(band.height, std::max(room, 0.0));
+        const int ctxRow = rowCount_ == 0 ? -1 : std::min(row, rowCount_ - 1);
+        const size_t countLevel = layout_.groups.size();
+        const PrintContext ctx{rows_, ctxRow, detailCounts_[countLevel], pageNo_};
+        Page& page = doc_.pages.back();
+        for (const Element& e : band.elements) {
+            if (e.y >= height && height < band.height)
+                continue;                   // below the cut of a band taller than the page
+            const double x = left_ + e.x;
+            const double y = y_ + e.y;
+            switch (e.kind) {
+            case Element::Kind::Rule: {
+                const double w = e.width > 0 ? e.width : bodyWidth_ - e.x;
+                page.items.push_back(LineItem{{x, y}, {x + w, y}, e.lineWidth, e.color});
+                break;
+            }
+            case Element::Kind::Frame:
+                page.items.push_back(BoxItem{QRectF(x, y, e.width, std::min(e.height, height - e.y)),
+                                             e.lineWidth, e.color});
+                break;
+            case Element::Kind::Image:
+                page.items.push_back(ImageItem{QRectF(x, y, e.width, e.height), e.image, e.imageName});
+                break;
+            case Element::Kind::Barcode:
+                emitBarcode(page, e, x, y);
+                break;
+            default:
+                emitText(page, e, x, y, ctx, range, row);
+                break;
+            }
+        }
+        y_ += height;
+    }
+
+    void emitBarcode(Page& page, const Element& e, double x, double y)
+    {
+        auto runs = code128BRuns(e.text, e.barcode == BarcodeKind::Ean128B);
+        if (!runs)
+            return;
+        const int modules = moduleCount(*runs) + 2 * e.quietModules;
+        const double module = e.width > 0 ? std::max(1.0, std::floor(e.width / modules)) : 1.0;
+        const double barsLeft = x + e.quietModules * module;
+        page.items.push_back(BarsItem{QRectF(barsLeft, y, module * moduleCount(*runs), e.height),
+                                      module, std::move(*runs), e.text});
+    }
+
+    QString elementText(const Element& e, Range range, int row) const
+    {
+        switch (e.kind) {
+        case Element::Kind::Label:
+            return e.text;
+        case Element::Kind::DataText: {
+            const int r = std::min(row, rowCount_ - 1);
+            return applyMask(e.mask, rows_.text(r, rows_.fieldIndex(e.field)));
+        }
+        case Element::Kind::SystemInfo:
+            switch (e.info) {
+            case SystemInfo::Date: return date_;
+            case SystemInfo::Time: return time_;
+            case SystemInfo::RecordNumber: return QString::number(row + 1);
+            case SystemInfo::DetailCount: return QString::number(detailCounts_[layout_.groups.size()]);
+            case SystemInfo::PageNumber: return QString::number(pageNo_);
+            }
+            return {};
+        case Element::Kind::Result: {
+            qint64 hundredths = qint64(range.end - range.begin) * 100;
+            if (e.resultKind == ResultKind::Sum) {
+                const auto it = prefix_.constFind(rows_.fieldIndex(e.field));
+                hundredths = it == prefix_.constEnd()
+                    ? 0 : (*it)[size_t(range.end)] - (*it)[size_t(range.begin)];
+            }
+            if (!e.mask.isEmpty())
+                return formatMask(e.mask, hundredths);
+            return hundredths % 100 == 0 ? QString::number(hundredths / 100)
+                                         : formatMask(QStringLiteral("0.00"), hundredths);
+        }
+        default:
+            return {};
+        }
+    }
+
+    void emitText(Page& page, const Element& e, double x, double y, const PrintContext& ctx,
+                  Range range, int row)
+    {
+        QString text = elementText(e, range, row);
+        if (!e.name.isEmpty()) {
+            const auto hook = hooks_.beforePrint.constFind(e.name);
+            if (hook != hooks_.beforePrint.constEnd())
+                (*hook)(text, ctx);
+        }
+        if (text.isEmpty())
+            return;
+        const FontSpec& font = e.font ? *e.font : layout_.font;
+        const QFontMetricsF& fm = referenceMetrics(font);
+        double width = e.width;
+        if (width > 0)
+            text = cutToWidth(text, width, fm);
+        else
+            width = std::ceil(fm.horizontalAdvance(text));
+        const double height = e.height > 0 ? e.height : std::ceil(fm.height());
+        page.items.push_back(TextItem{QRectF(x, y, width, height), text, font, e.align, e.color});
+    }
+
+    const Layout& layout_;
+    const RowSource& rows_;
+    const Hooks& hooks_;
+    const int rowCount_;
+    Document doc_;
+    double left_ = 0, top_ = 0, bodyBottom_ = 0, footerTop_ = 0, bodyWidth_ = 0, y_ = 0;
+    bool bodyContent_ = false;
+    int pageNo_ = 0;
+    QString date_, time_;
+    std::vector<int> groupFields_;
+    std::vector<int> groupStart_;
+    std::vector<int> detailCounts_;          // [level]: detail rows printed in that level's group
+    std::vector<std::vector<int>> groupEnds_;
+    QHash<int, std::vector<qint64>> prefix_;
+};
+
+}  // namespace
+
+Document Paginate(const Layout& layout, const RowSource& rows, const Hooks& hooks)
+{
+    return Engine(layout, rows, hooks).run();
+}
+
+}  // namespace report
