@@ -1,0 +1,187 @@
+#include "backend/LoadJsonRows.h"
+
+#include "backend/Answers.h"
+#include "rows/RowSet.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One parser per thread, reused between loads; after a large answer it is dropped so that
+// its buffers (many times the answer's size) do not outlive the load.
+constexpr std::size_t kKeptParserCapacity = 4 * 1024 * 1024;
+
+thread_local std::unique_ptr<simdjson::dom::parser> parserOfThread;
+
+simdjson::dom::parser& sharedParser()
+{
+    if (!parserOfThread)
+        parserOfThread = std::make_unique<simdjson::dom::parser>(std::size_t(maxAnswerBytes));
+    return *parserOfThread;
+}
+
+void releaseLargeParser()
+{
+    if (parserOfThread && parserOfThread->capacity() > kKeptParserCapacity)
+        parserOfThread.reset();
+}
+
+std::string utf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// The text of a member value: a string its characters, an integer its exact decimal text,
+// another number its shortest round-trip text, true/false "True"/"False"; null, objects and
+// arrays have no text form and give the empty text.
+std::string_view valueText(const simdjson::dom::element& value, char (&buffer)[40])
+{
+    using simdjson::dom::element_type;
+    switch (value.type()) {
+    case element_type::STRING:
+        return value.get_string().value_unsafe();
+    case element_type::INT64: {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get_int64().value_unsafe());
+        return {buffer, size_t(result.ptr - buffer)};
+    }
+    case element_type::UINT64: {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get_uint64().value_unsafe());
+        return {buffer, size_t(result.ptr - buffer)};
+    }
+    case element_type::DOUBLE: {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get_double().value_unsafe());
+        return {buffer, size_t(result.ptr - buffer)};
+    }
+    case element_type::BOOL:
+        return value.get_bool().value_unsafe() ? std::string_view("True") : std::string_view("False");
+    default:
+        return {};
+    }
+}
+
+struct Target {
+    std::string member;  // JSON member name, UTF-8
+    int column;
+};
+
+}  // namespace
+
+KeyMap sameNames(std::initializer_list<const char*> names)
+{
+    KeyMap map;
+    map.reserve(names.size());
+    for (const char* name : names)
+        map.emplace_back(QString::fromUtf8(name), QString::fromUtf8(name));
+    return map;
+}
+
+LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
+                        const LoadOptions& options)
+{
+    // A key map or row-number column naming no column is the caller's mistake: say so
+    // before anything is parsed or changed.
+    std::vector<Target> targets;
+    targets.reserve(keyMap.size());
+    for (const auto& [member, columnName] : keyMap) {
+        const int column = rows.columnIndex(columnName);
+        if (column < 0)
+            throw LoadError("the row set has no column " + utf8(columnName));
+        targets.push_back({utf8(member), column});
+    }
+    int numberColumn = -1;
+    if (!options.rowNumberColumn.isEmpty()) {
+        numberColumn = rows.columnIndex(options.rowNumberColumn);
+        if (numberColumn < 0)
+            throw LoadError("the row set has no column " + utf8(options.rowNumberColumn));
+    }
+
+    switch (options.preCheck) {
+    case LoadOptions::PreCheck::None:
+        break;
+    case LoadOptions::PreCheck::Negativo:
+        if (isNegativo(answer))
+            return {LoadOutcome::StoppedByPreCheck, 0};
+        break;
+    case LoadOptions::PreCheck::NegativoOrEmpty:
+        if (isNegativo(answer) || isEmptyAnswer(answer))
+            return {LoadOutcome::StoppedByPreCheck, 0};
+        break;
+    }
+
+    if (answer.size() > maxAnswerBytes)
+        throw LoadError("the answer is too large to load (" + std::to_string(answer.size()) +
+                        " bytes)");
+
+    // The whole answer is parsed and checked before any row changes.
+    simdjson::dom::parser& parser = sharedParser();
+    struct Release {
+        ~Release() { releaseLargeParser(); }
+    } release;
+
+    simdjson::dom::element document;
+    if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document))
+        throw LoadError(simdjson::error_message(error));
+    simdjson::dom::array elements;
+    if (document.get_array().get(elements))
+        throw LoadError("the answer is not a JSON array");
+
+    const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
+    if (count == 0) {
+        if (options.clearing == LoadOptions::Clearing::Always)
+            rows.clear();
+        return {LoadOutcome::Loaded, 0};
+    }
+
+    RowSet::Batch batch(rows);
+    rows.clear();
+    rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
+
+    // Members usually come in the same order in every element: remember, per position,
+    // which member name was there and where it went, and search the key map only on a change.
+    std::vector<std::pair<std::string_view, int>> lastByPosition;
+    char buffer[40];
+    int position = 0;
+    for (simdjson::dom::element element : elements) {
+        ++position;
+        rows.append();
+        try {
+            if (numberColumn >= 0) {
+                auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
+                rows.setText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
+            }
+            simdjson::dom::object object;
+            if (!element.get_object().get(object)) {
+                std::size_t index = 0;
+                for (const simdjson::dom::key_value_pair member : object) {
+                    int column = -1;
+                    if (index < lastByPosition.size() && lastByPosition[index].first == member.key) {
+                        column = lastByPosition[index].second;
+                    } else {
+                        for (const Target& target : targets) {
+                            if (target.member == member.key) {
+                                column = target.column;
+                                break;
+                            }
+                        }
+                        if (index >= lastByPosition.size())
+                            lastByPosition.resize(index + 1);
+                        lastByPosition[index] = {member.key, column};
+                    }
+                    ++index;
+                    if (column >= 0)
+                        rows.setText(column, valueText(member.value, buffer));
+                }
+            }
+        } catch (...) {
+            rows.cancel();
+            throw;
+        }
+        rows.post();
+    }
+    return {LoadOutcome::Loaded, position};
+}
