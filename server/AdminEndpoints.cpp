@@ -1,0 +1,9 @@
+#include "Service.h"
+
+namespace server {
+
+void addAdminEndpoints(Router&)
+{
+}
+
+} // namespace server

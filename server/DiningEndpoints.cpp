@@ -1,0 +1,9 @@
+#include "Service.h"
+
+namespace server {
+
+void addDiningEndpoints(Router&)
+{
+}
+
+} // namespace server

@@ -1,0 +1,9 @@
+#include "Service.h"
+
+namespace server {
+
+void addFolderEndpoints(Router&)
+{
+}
+
+} // namespace server

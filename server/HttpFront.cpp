@@ -1,0 +1,334 @@
+#include "HttpFront.h"
+
+#include "Database.h"
+#include "Text.h"
+
+#include <Poco/Net/HTTPRequestHandler.h>
+#include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/MessageHeader.h>
+#include <Poco/Net/MultipartReader.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/String.h>
+#include <Poco/ThreadPool.h>
+#include <Poco/URI.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace server {
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string decodeComponent(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+                   && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c; // a stray '%' stays as it is
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool parseUrlEncoded(const std::string& body, std::size_t maxFields, Request& request)
+{
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string_view pair(body.data() + start, end - start);
+        if (!pair.empty()) {
+            if (++count > maxFields)
+                return false;
+            const std::size_t eq = pair.find('=');
+            std::string name = decodeComponent(pair.substr(0, eq));
+            std::string value = eq == std::string_view::npos ? std::string() : decodeComponent(pair.substr(eq + 1));
+            request.fields[std::move(name)] = std::move(value);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool parseMultipart(const std::string& body, const std::string& boundary, std::size_t maxFields, Request& request)
+{
+    if (boundary.empty() || boundary.size() > 200)
+        return false;
+    try {
+        std::istringstream in(body);
+        Poco::Net::MultipartReader reader(in, boundary);
+        std::size_t count = 0;
+        bool any = false;
+        while (reader.hasNextPart()) {
+            Poco::Net::MessageHeader header;
+            reader.nextPart(header);
+            any = true;
+            if (++count > maxFields)
+                return false;
+            std::string disposition;
+            Poco::Net::NameValueCollection params;
+            Poco::Net::MessageHeader::splitParameters(header.get("Content-Disposition", ""), disposition, params);
+            if (Poco::icompare(disposition, "form-data") != 0 || !params.has("name"))
+                return false;
+            std::string content;
+            Poco::StreamCopier::copyToString(reader.stream(), content);
+            const std::string name = params.get("name");
+            if (params.has("filename")) {
+                if (name != "archivo")
+                    continue; // other files are not ours to keep
+                if (request.file)
+                    return false;
+                request.file = UploadedFile{params.get("filename"), std::move(content)};
+            } else {
+                request.fields[name] = std::move(content);
+            }
+        }
+        // A body that does not even start with the boundary has no parts.
+        return any;
+    } catch (const Poco::Exception&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool isSafeDocumentName(const std::string& name)
+{
+    if (name.empty() || name.size() > 200 || name[0] == '.')
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return name.find("..") == std::string::npos;
+}
+
+namespace {
+
+void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
+{
+    response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(reply.status));
+    response.setContentType(reply.contentType);
+    response.setContentLength64(static_cast<Poco::Int64>(reply.body.size()));
+    response.sendBuffer(reply.body.data(), reply.body.size());
+}
+
+Reply refusal(int status, std::string body = "negativo")
+{
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=UTF-8";
+    reply.body = std::move(body);
+    return reply;
+}
+
+class RequestHandler : public Poco::Net::HTTPRequestHandler {
+public:
+    RequestHandler(Service& service, const Router& router, const Limits& limits)
+        : service_(service), router_(router), limits_(limits)
+    {
+    }
+
+    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+    {
+        Reply reply;
+        try {
+            reply = handle(request);
+        } catch (const std::exception& e) {
+            std::cerr << "velunda-server: " << request.getURI() << ": " << e.what() << std::endl;
+            reply = refusal(500, "");
+        }
+        if (reply.status >= 400 && reply.status != 404)
+            response.setKeepAlive(false); // the body may not have been read
+        send(response, reply);
+    }
+
+private:
+    Reply handle(Poco::Net::HTTPServerRequest& request)
+    {
+        std::string path;
+        try {
+            path = Poco::URI(request.getURI()).getPath();
+        } catch (const Poco::Exception&) {
+            return refusal(400);
+        }
+
+        const bool isDocument = path.rfind("/folders/", 0) == 0;
+        const Endpoint* endpoint = isDocument ? nullptr : router_.find(path);
+        if (!isDocument && !endpoint)
+            return refusal(404, "Not Found");
+
+        const std::string& method = request.getMethod();
+        const bool isGet = method == Poco::Net::HTTPRequest::HTTP_GET;
+        if (method != Poco::Net::HTTPRequest::HTTP_POST && !(isDocument && isGet))
+            return refusal(405, "Method Not Allowed");
+
+        // Bodies must arrive plain and with their length announced.
+        const std::string encoding = request.get("Content-Encoding", "");
+        if (!encoding.empty() && Poco::icompare(encoding, "identity") != 0)
+            return refusal(415);
+        if (request.getChunkedTransferEncoding() || request.has("Transfer-Encoding"))
+            return refusal(411);
+
+        const std::string contentType = request.getContentType();
+        std::string mediaType;
+        Poco::Net::NameValueCollection params;
+        Poco::Net::MessageHeader::splitParameters(contentType, mediaType, params);
+        const bool multipart = Poco::icompare(mediaType, "multipart/form-data") == 0;
+
+        const std::size_t limit = multipart ? limits_.uploadBody : limits_.formBody;
+        std::string body;
+        if (request.hasContentLength()) {
+            const Poco::Int64 length = request.getContentLength64();
+            if (length < 0)
+                return refusal(400);
+            if (static_cast<std::uint64_t>(length) > limit)
+                return refusal(413);
+            body.resize(static_cast<std::size_t>(length));
+            std::istream& in = request.stream();
+            in.read(body.data(), length);
+            if (in.gcount() != length)
+                return refusal(400);
+        }
+
+        if (isDocument)
+            return document(path.substr(9));
+
+        Request parsed;
+        parsed.path = path;
+        if (multipart) {
+            if (!parseMultipart(body, params.get("boundary", ""), limits_.fields, parsed))
+                return refusal(400);
+        } else if (!parseUrlEncoded(body, limits_.fields, parsed)) {
+            return refusal(400);
+        }
+        for (const auto& [name, value] : parsed.fields)
+            if (!isValidUtf8(name) || !isValidUtf8(value))
+                return refusal(400);
+        if (parsed.file && !isValidUtf8(parsed.file->fileName))
+            return refusal(400);
+        return endpoint->handler(service_, parsed);
+    }
+
+    Reply document(const std::string& name)
+    {
+        if (!isSafeDocumentName(name))
+            return refusal(404, "Not Found");
+        std::ifstream in(service_.documentsDir() + "/" + name, std::ios::binary);
+        if (!in)
+            return refusal(404, "Not Found");
+        Reply reply;
+        reply.contentType = name.size() > 4 && Poco::icompare(name.substr(name.size() - 4), ".pdf") == 0
+            ? "application/pdf"
+            : "application/octet-stream";
+        reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return reply;
+    }
+
+    Service& service_;
+    const Router& router_;
+    const Limits& limits_;
+};
+
+class Factory : public Poco::Net::HTTPRequestHandlerFactory {
+public:
+    Factory(Service& service, const Router& router, const Limits& limits)
+        : service_(service), router_(router), limits_(limits)
+    {
+    }
+    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
+    {
+        return new RequestHandler(service_, router_, limits_);
+    }
+
+private:
+    Service& service_;
+    const Router& router_;
+    const Limits& limits_;
+};
+
+} // namespace
+
+struct HttpFront::Impl {
+    Service& service;
+    Router router;
+    Limits limits;
+    std::unique_ptr<Poco::ThreadPool> pool;
+    std::unique_ptr<Poco::Net::HTTPServer> server;
+};
+
+HttpFront::HttpFront(Service& service, Router router, Limits limits)
+    : impl_(new Impl{service, std::move(router), limits, nullptr, nullptr})
+{
+}
+
+HttpFront::~HttpFront()
+{
+    stop();
+}
+
+int HttpFront::start(const std::string& host, int port)
+{
+    Poco::Net::ServerSocket socket;
+    socket.bind(Poco::Net::SocketAddress(host, static_cast<Poco::UInt16>(port)), true);
+    socket.listen(128);
+    const int bound = socket.address().port();
+
+    auto* params = new Poco::Net::HTTPServerParams;
+    params->setMaxThreads(impl_->limits.maxThreads);
+    params->setMaxQueued(impl_->limits.maxQueued);
+    params->setKeepAlive(true);
+    params->setMaxKeepAliveRequests(1000);
+    params->setKeepAliveTimeout(Poco::Timespan(5, 0));
+    params->setTimeout(Poco::Timespan(60, 0));
+    impl_->pool = std::make_unique<Poco::ThreadPool>(2, impl_->limits.maxThreads);
+    impl_->server = std::make_unique<Poco::Net::HTTPServer>(
+        new Factory(impl_->service, impl_->router, impl_->limits), *impl_->pool, socket, params);
+    impl_->server->start();
+    return bound;
+}
+
+void HttpFront::stop()
+{
+    if (impl_ && impl_->server) {
+        impl_->server->stopAll(true);
+        impl_->server.reset();
+        impl_->pool->joinAll();
+        impl_->pool.reset();
+    }
+}
+
+} // namespace server

@@ -1,0 +1,30 @@
+// Writes the service's list answers: a JSON array of flat objects whose member
+// values are all strings, as the client expects them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class JsonRows {
+public:
+    void beginRow();
+    void add(std::string_view name, std::string_view value);
+    void add(std::string_view name, std::int64_t value);
+    std::size_t rowCount() const { return rows_; }
+    // The array text ("[]" when no row was written).
+    std::string finish();
+
+private:
+    std::string out_ = "[";
+    std::size_t rows_ = 0;
+    bool firstMember_ = true;
+    bool open_ = false;
+};
+
+// Appends text as a JSON string literal; invalid UTF-8 becomes U+FFFD.
+void appendJsonString(std::string& out, std::string_view text);
+
+} // namespace server

@@ -1,0 +1,16 @@
+// Fictional, deterministic starting data: "test" (small, for integration tests),
+// "demo" (a working office) and "large" (100,000 holders, for benchmarks).
+#pragma once
+
+#include <string>
+
+namespace server {
+
+class Database;
+
+// Seeds an empty database with the named set, every seeded user getting the
+// given password. Returns false when the database already holds users (nothing
+// is changed) and throws on an unknown set name.
+bool seedDatabase(Database& db, const std::string& kind, const std::string& documentsDir, const std::string& password);
+
+} // namespace server

@@ -1,0 +1,97 @@
+// What every endpoint works with: the parsed request, the reply, and the
+// service context (this thread's database connection and the document store).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace server {
+
+class Database;
+
+struct UploadedFile {
+    std::string fileName; // as the client sent it in the part's header
+    std::string bytes;
+};
+
+struct Request {
+    std::string path;
+    std::unordered_map<std::string, std::string> fields;
+    std::optional<UploadedFile> file;
+
+    // The field's value, or nothing when the field is missing.
+    const std::string* field(std::string_view name) const;
+};
+
+struct Reply {
+    int status = 200;
+    std::string contentType = "text/html; charset=UTF-8";
+    std::string body;
+};
+
+// Answer words of the contract.
+Reply answer(std::string body);
+Reply negativo();
+Reply positivo();
+// A JSON list, or "negativo" when it has no row.
+Reply rowsOrNegativo(class JsonRows& rows);
+Reply rows(class JsonRows& rows);
+
+class Service {
+public:
+    Service(std::string databasePath, std::string documentsDir);
+
+    // This thread's own connection (opened on first use).
+    Database& db();
+    const std::string& documentsDir() const { return documentsDir_; }
+    const std::string& databasePath() const { return databasePath_; }
+
+private:
+    std::string databasePath_;
+    std::string documentsDir_;
+};
+
+enum class BodyKind { Form, Upload };
+
+using Handler = std::function<Reply(Service&, const Request&)>;
+
+struct Endpoint {
+    BodyKind kind = BodyKind::Form;
+    Handler handler;
+};
+
+class Router {
+public:
+    void add(std::string path, Handler handler) { endpoints_[std::move(path)] = {BodyKind::Form, std::move(handler)}; }
+    void addUpload(std::string path, Handler handler)
+    {
+        endpoints_[std::move(path)] = {BodyKind::Upload, std::move(handler)};
+    }
+    const Endpoint* find(const std::string& path) const;
+    std::size_t size() const { return endpoints_.size(); }
+
+private:
+    std::unordered_map<std::string, Endpoint> endpoints_;
+};
+
+// Each area registers its endpoints.
+void addAuthEndpoints(Router& router);
+void addAdminEndpoints(Router& router);
+void addFolderEndpoints(Router& router);
+void addPayrollEndpoints(Router& router);
+void addDiningEndpoints(Router& router);
+
+Router makeRouter();
+
+// Helpers for reading fields.
+std::optional<std::int64_t> fieldId(const Request& request, std::string_view name);
+// True when the user exists and is active.
+bool isActiveUser(Database& db, std::int64_t userId);
+// True when the user is active and holds the role through an active assignment.
+bool userHoldsRole(Database& db, std::int64_t userId, std::string_view role);
+
+} // namespace server

@@ -1,0 +1,36 @@
+// Small text helpers shared by the endpoints: strict number and date parsing,
+// month names, UTF-8 checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// A decimal integer made only of digits (no sign, no blanks), at most 18 digits.
+std::optional<std::int64_t> parseId(std::string_view text);
+
+// Days since 1970-01-01 for a valid "yyyy-mm-dd" date.
+std::optional<std::int64_t> parseDate(std::string_view text);
+std::string formatDate(std::int64_t days);
+// 0 = Monday ... 6 = Sunday.
+int weekday(std::int64_t days);
+
+// Seconds since 1970-01-01 00:00 for "yyyy-mm-dd hh:mm:ss" with an optional
+// fraction ".zzz" that is ignored.
+std::optional<std::int64_t> parseDateTime(std::string_view text);
+std::string formatDateTime(std::int64_t seconds);
+
+// "ENERO" ... "DICIEMBRE" (both spellings of September) or "1" ... "12".
+std::optional<int> monthNumber(std::string_view text);
+
+bool isValidUtf8(std::string_view text);
+
+// Today's date and the current time of day in the server's local time.
+std::string today();
+std::string nowTime();
+std::int64_t nowSeconds();
+
+} // namespace server

@@ -1,0 +1,118 @@
+// velunda-server: the reference Backend service of the scholarship office.
+//
+//   velunda-server --listen 127.0.0.1:PORT --db FILE --documents DIR [--seed demo|test|large]
+//
+// Port 0 picks a free port. The first line on standard output is
+// "listening on http://HOST:PORT". SIGINT and SIGTERM stop it cleanly.
+#include "Database.h"
+#include "HttpFront.h"
+#include "Passwords.h"
+#include "Schema.h"
+#include "Seed.h"
+#include "Service.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <sodium.h>
+
+namespace {
+
+int usage(const std::string& problem)
+{
+    std::cerr << "velunda-server: " << problem << "\n"
+              << "usage: velunda-server --listen HOST:PORT --db FILE --documents DIR [--seed demo|test|large]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string listen = "127.0.0.1:8080";
+    std::string dbPath;
+    std::string documents;
+    std::string seed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--listen")
+            ok = value(listen);
+        else if (arg == "--db")
+            ok = value(dbPath);
+        else if (arg == "--documents")
+            ok = value(documents);
+        else if (arg == "--seed")
+            ok = value(seed);
+        else
+            return usage("unknown argument " + arg);
+        if (!ok)
+            return usage(arg + " needs a value");
+    }
+    if (dbPath.empty() || documents.empty())
+        return usage("--db and --documents are required");
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos)
+        return usage("--listen wants HOST:PORT");
+    const std::string host = listen.substr(0, colon);
+    int port = 0;
+    try {
+        port = std::stoi(listen.substr(colon + 1));
+    } catch (const std::exception&) {
+        return usage("bad port in --listen");
+    }
+    if (port < 0 || port > 65535)
+        return usage("bad port in --listen");
+    if (!seed.empty() && seed != "test" && seed != "demo" && seed != "large")
+        return usage("unknown seed " + seed);
+
+    // The worker threads inherit this mask; only the main thread takes the signals.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (sodium_init() < 0) {
+        std::cerr << "velunda-server: libsodium cannot start\n";
+        return 1;
+    }
+
+    try {
+        std::filesystem::create_directories(documents);
+        server::Service service(dbPath, std::filesystem::absolute(documents).string());
+        {
+            server::Database db(dbPath);
+            server::migrate(db);
+            if (!seed.empty()) {
+                const char* fromEnv = std::getenv("VELUNDA_SEED_PASSWORD");
+                const std::string password = fromEnv && *fromEnv ? fromEnv : server::randomPassword();
+                if (server::seedDatabase(db, seed, service.documentsDir(), password) && !(fromEnv && *fromEnv))
+                    std::cerr << "velunda-server: seeded users' password: " << password << std::endl;
+            }
+        }
+
+        server::HttpFront front(service, server::makeRouter());
+        const int bound = front.start(host, port);
+        std::cout << "listening on http://" << (host.find(':') != std::string::npos ? "[" + host + "]" : host) << ":"
+                  << bound << std::endl;
+
+        int received = 0;
+        sigwait(&signals, &received);
+        front.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "velunda-server: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

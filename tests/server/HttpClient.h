@@ -1,0 +1,28 @@
+// A tiny libcurl client for the service tests: form posts, multipart uploads
+// and raw requests, returning status and body.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace servertest {
+
+struct Response {
+    long status = 0;
+    std::string body;
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// URL-encoded POST of the fields, in order.
+Response post(const std::string& url, const Fields& fields);
+// POST of a body as given, with the given extra header lines.
+Response postRaw(const std::string& url, const std::string& body, const std::vector<std::string>& headers);
+// multipart/form-data POST with one file part "archivo".
+Response upload(const std::string& url, const std::string& fileName, const std::string& bytes);
+Response get(const std::string& url);
+
+std::string encodeFields(const Fields& fields);
+
+} // namespace servertest
