@@ -10,7 +10,7 @@ class RowSet;
 class DataGrid;
 class QLabel;
 class QStackedWidget;
-class QToolBar;
+class QFrame;
 class QToolButton;
 
 namespace Ui { class TabSheetGestionador; }
@@ -41,7 +41,7 @@ public:
     QToolButton* BitBtn3() const;          // "Volver"
     QStackedWidget* PageControl2() const;
     QWidget* planillas() const;
-    QToolBar* ToolBar6() const;
+    QFrame* ToolBar6() const;
     QToolButton* ToolButton8() const;
     DataGrid* DBGrid5() const;
 

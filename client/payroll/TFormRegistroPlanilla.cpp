@@ -1,0 +1,137 @@
+#include "payroll/TFormRegistroPlanilla.h"
+#include "ui_TFormRegistroPlanilla.h"
+
+#include "backend/PostForm.h"
+#include "payroll/TabSheetGestionador.h"
+#include "ui/Dialogs.h"
+
+#include <QDate>
+#include <QFocusEvent>
+#include <QRegularExpressionValidator>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+TFormRegistroPlanilla* FormRegistroPlanilla = nullptr;
+
+namespace {
+
+// Turns whatever is typed or pasted into upper case, as the description is stored.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QString isoDate(const QDateEdit* picker)
+{
+    return picker->date().toString(u"yyyy-MM-dd"_s);
+}
+
+}  // namespace
+
+TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormRegistroPlanilla)
+{
+    ui->setupUi(this);
+    ui->EditNumeroPlanilla->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,3}"_s), this));
+    ui->EditDescripcionPlanilla->setValidator(new UpperCaseValidator(this));
+    ui->ComboBoxMes->setCurrentIndex(0);
+
+    // Nothing in the window chooses the first dates; today is the most useful start.
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* picker : {ui->DateTimePickerFechaInicialPlanilla,
+                              ui->DateTimePickerfechaFinalPlanilla,
+                              ui->DateTimePickerfechaInicioPlanillaDeCaja,
+                              ui->DateTimePickerFechaFinPlanillaDeCaja}) {
+        picker->setDate(today);
+    }
+    ui->DateTimePickerFechaInicialPlanilla->installEventFilter(this);
+    ui->DateTimePickerfechaInicioPlanillaDeCaja->installEventFilter(this);
+
+    connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton1Click);
+    connect(ui->SpeedButton2, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton2Click);
+}
+
+TFormRegistroPlanilla::~TFormRegistroPlanilla()
+{
+    if (FormRegistroPlanilla == this)
+        FormRegistroPlanilla = nullptr;
+    delete ui;
+}
+
+QLineEdit* TFormRegistroPlanilla::EditNumeroPlanilla() const { return ui->EditNumeroPlanilla; }
+QLineEdit* TFormRegistroPlanilla::EditDescripcionPlanilla() const { return ui->EditDescripcionPlanilla; }
+QComboBox* TFormRegistroPlanilla::ComboBoxMes() const { return ui->ComboBoxMes; }
+QDateEdit* TFormRegistroPlanilla::DateTimePickerFechaInicialPlanilla() const { return ui->DateTimePickerFechaInicialPlanilla; }
+QDateEdit* TFormRegistroPlanilla::DateTimePickerfechaFinalPlanilla() const { return ui->DateTimePickerfechaFinalPlanilla; }
+QDateEdit* TFormRegistroPlanilla::DateTimePickerfechaInicioPlanillaDeCaja() const { return ui->DateTimePickerfechaInicioPlanillaDeCaja; }
+QDateEdit* TFormRegistroPlanilla::DateTimePickerFechaFinPlanillaDeCaja() const { return ui->DateTimePickerFechaFinPlanillaDeCaja; }
+QPushButton* TFormRegistroPlanilla::SpeedButton1() const { return ui->SpeedButton1; }
+QPushButton* TFormRegistroPlanilla::SpeedButton2() const { return ui->SpeedButton2; }
+
+// Leaving a start date copies it into its end date, so each range starts out as one day
+// and the user moves the end forward. Opening the calendar pop-up or switching to another
+// window is not leaving the field.
+bool TFormRegistroPlanilla::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == ui->DateTimePickerFechaInicialPlanilla)
+                ui->DateTimePickerfechaFinalPlanilla->setDate(ui->DateTimePickerFechaInicialPlanilla->date());
+            else if (watched == ui->DateTimePickerfechaInicioPlanillaDeCaja)
+                ui->DateTimePickerFechaFinPlanillaDeCaja->setDate(ui->DateTimePickerfechaInicioPlanillaDeCaja->date());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// "Aceptar": register, reload the payroll list whatever the outcome, close.
+void TFormRegistroPlanilla::SpeedButton1Click()
+{
+    GrabarPlanilla();
+    CargarPlanilla();
+    accept();
+}
+
+// "Cancelar": close without sending anything.
+void TFormRegistroPlanilla::SpeedButton2Click()
+{
+    reject();
+}
+
+TFormRegistroPlanilla* ensureFormRegistroPlanilla(QWidget* parent)
+{
+    if (!FormRegistroPlanilla)
+        FormRegistroPlanilla = new TFormRegistroPlanilla(parent);
+    return FormRegistroPlanilla;
+}
+
+void GrabarPlanilla()
+{
+    const TFormRegistroPlanilla* f = FormRegistroPlanilla;
+    if (!f)
+        return;
+    const QStringList fields{
+        u"numeroPlanilla="_s + f->EditNumeroPlanilla()->text(),
+        u"descripcionPlanilla="_s + f->EditDescripcionPlanilla()->text(),
+        u"fechaInicialPlanilla="_s + isoDate(f->DateTimePickerFechaInicialPlanilla()),
+        u"fechaFinalPlanilla="_s + isoDate(f->DateTimePickerfechaFinalPlanilla()),
+        u"fechaInicioPlanillaDeCaja="_s + isoDate(f->DateTimePickerfechaInicioPlanillaDeCaja()),
+        u"fechaFinPlanillaDeCaja="_s + isoDate(f->DateTimePickerFechaFinPlanillaDeCaja()),
+        u"idUsuario="_s + QString::number(f->IdUsuario),
+        u"mes="_s + f->ComboBoxMes()->currentText(),
+    };
+    try {
+        PostForm(u"/grabarPlanilla.php"_s, fields);   // the answer is not read
+    } catch (const std::exception& e) {
+        dialogs().message(QString::fromUtf8(e.what()));
+    }
+}
