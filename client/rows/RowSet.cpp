@@ -349,6 +349,8 @@ std::string_view RowSet::utf8(int row, int column) const
         return {};
     if (c.length == kBig)
         return bigTexts_[c.offset];
+    if (c.length == 0)
+        return std::string_view("", 0);
     return {chunks_[c.offset >> kChunkBits].data.get() + (c.offset & (kChunkSize - 1)), c.length};
 }
 

@@ -1,0 +1,157 @@
+#include "rows/DataGrid.h"
+#include "rows/RowSet.h"
+#include "rows/RowSetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fill(RowSet& rows, std::initializer_list<const char*> names)
+{
+    RowSet::Batch batch(rows);
+    rows.clear();
+    for (const char* name : names) {
+        rows.append();
+        rows.setText(u"nombre", QString::fromUtf8(name));
+        rows.post();
+    }
+}
+
+QPixmap solidIcon(QColor colour, int width = 32)
+{
+    QPixmap icon(width, 32);
+    icon.fill(colour);
+    return icon;
+}
+
+}  // namespace
+
+TEST(ActionIcon, CentredOnTruncatedHalfWidthWithItsOwnWidthAndFullHeight)
+{
+    struct Case {
+        QRect cell;
+        int iconWidth;
+        QRect expected;
+    } cases[] = {
+        {{10, 5, 36, 32}, 32, {12, 5, 32, 32}},   // centre 28
+        {{10, 5, 37, 32}, 32, {12, 5, 32, 32}},   // trunc(37 / 2) = 18
+        {{0, 0, 20, 30}, 32, {-6, 0, 32, 30}},    // wider than the cell: it overflows, as drawn
+        {{0, 0, 60, 40}, 31, {15, 0, 30, 40}},    // odd icon width: twice trunc(31 / 2)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(actionIconRect(c.cell, c.iconWidth), c.expected);
+}
+
+TEST(RowSetModel, PassesTheModelTesterThroughLoadsFiltersEditsAndCopies)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 20);
+    rows.addIntegerColumn(u"id"_s);
+    RowSetModel model;
+    model.setColumns({{u"nombre"_s, u"Nombre"_s, 100, false, {}, {}},
+                      {u"ver"_s, u"Ver"_s, 60, false, QColor(Qt::yellow), solidIcon(Qt::red)},
+                      {u"ID"_s, u"id"_s, 40, true, {}, {}}});
+    model.setRowSet(&rows);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    fill(rows, {"ana", "juan", "ana maria"});
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(2, 0).data(), QVariant(u"ana maria"_s));
+    EXPECT_FALSE(model.index(0, 1).data().isValid());  // action column: no text
+    EXPECT_TRUE(model.isActionColumn(1));
+    EXPECT_EQ(model.dataColumn(2), 1);                 // field names match without case
+    EXPECT_EQ(model.index(0, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(u"Ver"_s));
+
+    QModelRoleData roles[] = {QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::BackgroundRole)};
+    model.multiData(model.index(1, 0), roles);
+    EXPECT_EQ(roles[0].data(), QVariant(u"juan"_s));
+    EXPECT_FALSE(roles[1].data().isValid());
+
+    rows.setFilter([](const RowSet& set, int row) { return set.utf8(row, 0).find("ana") == 0; });
+    rows.setFiltered(true);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.rowSetRow(1), 2);
+    EXPECT_EQ(model.index(1, 0).data(), QVariant(u"ana maria"_s));
+
+    rows.setCurrentRow(2);
+    rows.setText(u"nombre", u"ANA MARIA"_s);
+    EXPECT_EQ(model.index(1, 0).data(), QVariant(u"ANA MARIA"_s));
+
+    RowSet other;
+    other.addTextColumn(u"NOMBRE"_s, 20);
+    fill(other, {"ana x"});
+    rows.copyFrom(other);  // the columns change too: "id" is gone
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(model.isActionColumn(2));
+    rows.setFiltered(false);
+    rows.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 20);
+    fill(rows, {"ana", "juan", "pedro"});
+    DataGrid grid;
+    grid.setRowSet(&rows);
+    grid.setColumns({{u"nombre"_s, u"Nombre"_s, 100, false, {}, {}},
+                     {u"oculto"_s, u"x"_s, 0, false, {}, {}},
+                     {u"ver"_s, u"Ver"_s, 60, false, QColor(Qt::white), solidIcon(Qt::red)}});
+    grid.setRowHeight(32);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.columnWidth(2), 60);
+    EXPECT_EQ(grid.rowHeight(1), 32);
+
+    std::vector<std::pair<QString, QString>> clicks;  // (field, current row's nombre)
+    QObject::connect(&grid, &DataGrid::cellClicked, [&](const QString& field) {
+        clicks.emplace_back(field, rows.text(u"nombre"));
+    });
+    QStringList titles;
+    QObject::connect(&grid, &DataGrid::titleClicked, [&](const QString& f) { titles << f; });
+
+    rows.first();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 2)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], std::make_pair(u"ver"_s, u"juan"_s));
+    EXPECT_EQ(clicks[1], std::make_pair(u"nombre"_s, u"pedro"_s));
+    EXPECT_EQ(grid.selectedField(), u"nombre"_s);
+
+    QHeaderView* header = grid.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    EXPECT_EQ(titles, QStringList{u"ver"_s});
+
+    // The grid follows the row set's current row.
+    rows.first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    // The icon is painted where the placement rule puts it, the rest of the cell is not.
+    const QRect cell = grid.visualRect(grid.model()->index(0, 2));
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect icon = actionIconRect(cell, 32);
+    EXPECT_EQ(shot.pixelColor(icon.center()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(icon.left() + 1, icon.center().y()), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(icon.left() - 2, icon.center().y()), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(icon.right() + 2, icon.center().y()), QColor(Qt::red));
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

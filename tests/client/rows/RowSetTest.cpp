@@ -1,0 +1,187 @@
+#include "rows/RowSet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Visible rows walked with first()/next(), one column's texts.
+std::vector<QString> walk(RowSet& rows, const char* column)
+{
+    std::vector<QString> seen;
+    for (rows.first(); !rows.eof(); rows.next())
+        seen.push_back(rows.text(QString::fromUtf8(column)));
+    return seen;
+}
+
+void addRow(RowSet& rows, const char* nombre)
+{
+    rows.append();
+    rows.setText(u"nombre", QString::fromUtf8(nombre));
+    rows.post();
+}
+
+}  // namespace
+
+TEST(RowSet, TextIsCutToWholeCharactersThatFitItsSize)
+{
+    struct Case {
+        int size;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {5, "abcdefg", "abcde"},
+        {5, "abc", "abc"},
+        {5, "\xC3\xB1\xC3\xB1\xC3\xB1", "\xC3\xB1\xC3\xB1"},             // ñññ: never half an ñ
+        {5, "a\xC3\xB1\xC3\xB1", "a\xC3\xB1\xC3\xB1"},                  // exactly 5 bytes
+        {3, "a\xE2\x82\xAC" "b", "a"},                                  // a€b: € does not fit
+        {3, "\xF0\x9F\x98\x80", ""},                                    // a 4-byte letter
+        {0, "no limit at all", "no limit at all"},
+    };
+    for (const Case& c : cases) {
+        RowSet rows;
+        const int column = rows.addTextColumn(u"t"_s, c.size);
+        rows.append();
+        rows.setText(column, std::string_view(c.in));
+        rows.post();
+        EXPECT_EQ(rows.utf8(0, column), std::string_view(c.out)) << c.in << " in " << c.size;
+        EXPECT_FALSE(rows.isNull(0, column));
+    }
+}
+
+TEST(RowSet, IntegerColumnTakesStrictDecimalsOnly)
+{
+    RowSet rows;
+    const int column = rows.addIntegerColumn(u"id"_s);
+    rows.append();
+    rows.setText(column, std::string_view("42"));
+    EXPECT_EQ(rows.integer(rows.currentRow(), column), 42);
+    rows.setText(column, std::string_view("+7"));
+    EXPECT_EQ(rows.text(u"ID"), u"7"_s);
+    rows.setText(column, std::string_view("-9223372036854775808"));
+    EXPECT_EQ(rows.integer(rows.currentRow(), column), std::numeric_limits<qint64>::min());
+    rows.setText(column, std::string_view(""));
+    EXPECT_TRUE(rows.isNull(rows.currentRow(), column));
+
+    for (const char* bad : {"abc", "1.5", " 1", "1 ", "-", "0x1F", "9223372036854775808", "1e3"})
+        EXPECT_THROW(rows.setText(column, std::string_view(bad)), LoadError) << bad;
+}
+
+TEST(RowSet, ColumnsAreFoundWithoutRegardToCaseAndRowsKeepOrder)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombreCompleto"_s, 20);
+    EXPECT_EQ(rows.columnIndex(u"NOMBRECOMPLETO"), 0);
+    EXPECT_EQ(rows.columnIndex(u"otro"), -1);
+    EXPECT_THROW(rows.setText(u"otro", u"x"_s), std::invalid_argument);
+
+    EXPECT_TRUE(rows.isEmpty());
+    rows.append();
+    rows.setText(u"NombreCompleto", u"uno"_s);
+    rows.post();
+    rows.append();
+    rows.setText(0, std::string_view("a medias"));
+    rows.cancel();  // the row being built is dropped
+    rows.append();
+    rows.setText(0, u"dos"_s);
+    rows.post();
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(walk(rows, "nombrecompleto"), (std::vector<QString>{u"uno"_s, u"dos"_s}));
+    EXPECT_EQ(rows.currentRow(), 1);  // next() past the end stays on the last row
+    rows.clear();
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(rows.currentRow(), -1);
+    EXPECT_EQ(rows.columnCount(), 1);
+}
+
+TEST(RowSet, FilterShowsOnlyAcceptedRowsUntilSwitchedOff)
+{
+    RowSet rows;
+    const int nombre = rows.addTextColumn(u"nombre"_s, 50);
+    for (const char* n : {"ANA", "Juan", "ANDRES", "mariana"})
+        addRow(rows, n);
+    rows.setFilter([nombre](const RowSet& set, int row) {
+        return set.utf8(row, nombre).find("AN") != std::string_view::npos;
+    });
+    EXPECT_EQ(walk(rows, "nombre").size(), 4u);  // installed, not yet on
+
+    rows.setFiltered(true);
+    EXPECT_EQ(rows.text(u"nombre"), u"ANA"_s);  // switching on goes to the first visible row
+    EXPECT_EQ(walk(rows, "nombre"), (std::vector<QString>{u"ANA"_s, u"ANDRES"_s}));
+    addRow(rows, "JUANA");  // rows posted later pass through the filter in force
+    addRow(rows, "pedro");
+    EXPECT_EQ(walk(rows, "nombre"), (std::vector<QString>{u"ANA"_s, u"ANDRES"_s, u"JUANA"_s}));
+    EXPECT_EQ(rows.visibleIndexOf(4), 2);
+    EXPECT_EQ(rows.visibleIndexOf(1), -1);
+
+    rows.setFilter([nombre](const RowSet& set, int row) { return set.utf8(row, nombre) == "nada"; });
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(rows.rowCount(), 6);
+
+    rows.setFiltered(false);
+    EXPECT_EQ(walk(rows, "nombre").size(), 6u);
+}
+
+TEST(RowSet, CopyTakesColumnsAndEveryRowAndOwnsItsTexts)
+{
+    RowSet source;
+    source.addTextColumn(u"codigo"_s, 20);
+    source.addIntegerColumn(u"cantidad"_s);
+    source.addTextColumn(u"largo"_s, 0);
+    // Enough rows to fill several arena chunks, and one text too long for a chunk.
+    const int count = 60000;
+    for (int i = 0; i < count; ++i) {
+        source.append();
+        source.setText(0, QString::number(i) + u"-ñandú"_s);
+        source.setText(1, QString::number(i));
+        source.post();
+    }
+    const std::string longText(600 * 1024, 'x');
+    source.setCurrentRow(7);
+    source.setText(2, std::string_view(longText));
+    source.setFilter([](const RowSet&, int row) { return row % 2 == 0; });
+    source.setFiltered(true);  // a copy takes every row, filter or not
+
+    RowSet copy;
+    copy.addTextColumn(u"viejo"_s, 5);
+    copy.copyFrom(source);
+    source.clear();
+
+    ASSERT_EQ(copy.rowCount(), count);
+    EXPECT_EQ(copy.columnIndex(u"CANTIDAD"), 1);
+    EXPECT_EQ(copy.columnIndex(u"viejo"), -1);
+    for (int i : {0, 1, 12345, count - 1}) {
+        EXPECT_EQ(copy.text(i, 0), QString::number(i) + u"-ñandú"_s);
+        EXPECT_EQ(copy.integer(i, 1), i);
+    }
+    EXPECT_EQ(copy.utf8(7, 2), longText);
+    EXPECT_TRUE(copy.isNull(8, 2));
+}
+
+TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 10);
+    int aboutToReset = 0, reset = 0, changed = -1;
+    QObject::connect(&rows, &RowSet::aboutToReset, [&] { ++aboutToReset; });
+    QObject::connect(&rows, &RowSet::reset, [&] {
+        ++reset;
+        EXPECT_EQ(aboutToReset, reset);
+    });
+    QObject::connect(&rows, &RowSet::rowChanged, [&](int row) { changed = row; });
+    {
+        RowSet::Batch batch(rows);
+        rows.clear();
+        for (const char* n : {"a", "b", "c"})
+            addRow(rows, n);
+    }
+    EXPECT_EQ(reset, 1);
+    rows.setCurrentRow(1);
+    rows.setText(u"nombre", u"B"_s);  // a posted row edited in place
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(reset, 1);
+}
