@@ -1,0 +1,245 @@
+#include "cashier/TFormImprimirCheque.h"
+
+#include <QCursor>  // WaitCursor needs the complete type
+
+#include "backend/LoadJsonRows.h"
+#include "backend/PostForm.h"
+#include "cashier/NumeroToLetra.h"
+#include "report/Format.h"
+#include "report/Logo.h"
+#include "report/RowSetRows.h"
+#include "ui/Dialogs.h"
+#include "ui/WaitCursor.h"
+
+#include <limits>
+
+using report::Element;
+using report::FontSpec;
+
+namespace {
+
+const FontSpec arial13{QStringLiteral("Arial"), 13};
+const FontSpec arial15{QStringLiteral("Arial"), 15};
+const FontSpec arial21Bold{QStringLiteral("Arial"), 21, true};
+const FontSpec narrow15{QStringLiteral("Arial Narrow"), 15};
+const FontSpec narrow15Bold{QStringLiteral("Arial Narrow"), 15, true};
+
+const QString amountMask = QStringLiteral("#,###,##0.00");
+
+// A strict decimal integer of 32 bits: an optional sign and digits, nothing else.
+std::optional<int> strictInteger(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+// The columns of the cheque rows; monto is an integer column here and a text column while
+// loading (so that its conversion can be strict).
+void declareColumns(RowSet& rows, bool montoAsText)
+{
+    rows.addTextColumn(QStringLiteral("kem"), 50);
+    rows.addTextColumn(QStringLiteral("mes"), 50);
+    rows.addTextColumn(QStringLiteral("dias"), 50);
+    if (montoAsText)
+        rows.addTextColumn(QStringLiteral("monto"), 0);
+    else
+        rows.addIntegerColumn(QStringLiteral("monto"));
+    rows.addTextColumn(QStringLiteral("recibo"), 50);
+    rows.addIntegerColumn(QStringLiteral("idPlanilla"));
+    rows.addTextColumn(QStringLiteral("nombreCompleto"), 200);
+    rows.addTextColumn(QStringLiteral("ci"), 20);
+    rows.addTextColumn(QStringLiteral("fechaFinal"), 15);
+    rows.addTextColumn(QStringLiteral("facultad"), 200);
+    rows.addTextColumn(QStringLiteral("estadoDetallePlanilla"), 50);
+    rows.addTextColumn(QStringLiteral("cuenta"), 20);
+    rows.addTextColumn(QStringLiteral("numeroCheque"), 4);
+    rows.addTextColumn(QStringLiteral("numeroPlanilla"), 4);
+}
+
+report::Layout chequeLayout()
+{
+    report::Layout layout;
+    layout.paper = report::Paper::Letter;
+    layout.setMarginsMm(5);
+    layout.font = arial13;
+
+    report::Band band;
+    band.height = 336;
+    auto& e = band.elements;
+    e.push_back(Element::frame(0, 0, 280, 304));
+    e.push_back(Element::picture(2, 1, 67, 77, report::logo(), QStringLiteral("logo")));
+    e.push_back(Element::frame(288, 0, 465, 304));
+    e.push_back(Element::label(65, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
+    e.push_back(Element::label(296, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
+    e.push_back(Element::label(96, 32, QStringLiteral("Desembolso:"), narrow15Bold));
+    e.push_back(Element::label(296, 32, QStringLiteral("Desembolso:"), narrow15Bold));
+    e.push_back(Element::dataText(192, 34, QStringLiteral("numeroPlanilla"), arial15));
+    e.push_back(Element::dataText(408, 34, QStringLiteral("numeroPlanilla"), arial15));
+    e.push_back(Element::label(576, 32, QStringLiteral("N°Cheque:"), narrow15Bold));
+    e.push_back(Element::dataText(648, 34, QStringLiteral("numeroCheque"), arial15));
+    e.push_back(Element::label(96, 56, QStringLiteral("Planilla R.N.:"), narrow15Bold));
+    e.push_back(Element::dataText(192, 58, QStringLiteral("mes"), arial15).named(QStringLiteral("RLDBText12")));
+    e.push_back(Element::label(576, 4, QStringLiteral("PLanilla R.N.:"), narrow15Bold));
+    e.push_back(Element::dataText(672, 6, QStringLiteral("mes"), arial15).named(QStringLiteral("RLDBText11")));
+    e.push_back(Element::label(296, 56, QStringLiteral("Beca Comedor:"), narrow15Bold));
+    e.push_back(Element::dataText(392, 58, QStringLiteral("facultad"), arial15));
+    e.push_back(Element::label(296, 80, QStringLiteral("Páguese a la orden de:"), narrow15Bold));
+    e.push_back(Element::label(584, 80, QStringLiteral("N° C.I.:"), narrow15));
+    e.push_back(Element::dataText(632, 82, QStringLiteral("ci"), arial15));
+    e.push_back(Element::dataText(296, 104, QStringLiteral("nombreCompleto"), arial15));
+    e.push_back(Element::label(296, 132, QStringLiteral("La suma de:"), arial15));
+    e.push_back(Element::dataText(400, 128, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::label(296, 152, QStringLiteral("Son:"), narrow15));
+    e.push_back(Element::dataText(336, 154, QStringLiteral("monto"), arial15)
+                    .boxWidth(296).named(QStringLiteral("RLDBText13")));
+    e.push_back(Element::systemInfo(496, 216, report::SystemInfo::Date, arial15));
+    e.push_back(Element::label(400, 240, QStringLiteral("** Intransferible - Valido por 5 días **"), arial13));
+    const QString signature = QStringLiteral("------------------------------------");
+    for (const double x : {288.0, 440.0, 592.0})
+        e.push_back(Element::label(x, 264, signature, arial13));
+    e.push_back(Element::label(312, 280, QStringLiteral("Dir. Adm Financiero"), arial13));
+    e.push_back(Element::label(496, 280, QStringLiteral("DIR. KORVA"), arial13));
+    e.push_back(Element::label(616, 280, QStringLiteral(" Jefe. Velunda"), arial13));
+    e.push_back(Element::label(8, 96, QStringLiteral("Beca Comedor:"), narrow15Bold));
+    e.push_back(Element::dataText(8, 120, QStringLiteral("facultad"), arial15));
+    e.push_back(Element::label(8, 144, QStringLiteral("N° C.I.:"), narrow15Bold));
+    e.push_back(Element::dataText(65, 146, QStringLiteral("ci"), arial15));
+    e.push_back(Element::label(8, 184, QStringLiteral("Nombre Completo:"), narrow15Bold));
+    e.push_back(Element::dataText(8, 208, QStringLiteral("nombreCompleto"), arial15).boxWidth(264));
+    e.push_back(Element::dataText(88, 240, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::systemInfo(96, 280, report::SystemInfo::Date, arial15));
+    layout.detail = std::move(band);
+    return layout;
+}
+
+}  // namespace
+
+TFormImprimirCheque::TFormImprimirCheque() : RLReport1(chequeLayout())
+{
+    MemDataset1.setObjectName(QStringLiteral("MemDataset1"));
+    declareColumns(MemDataset1, false);
+}
+
+void TFormImprimirCheque::RLDBText11BeforePrint(QString& text)
+{
+    text = report::monthName(text);
+}
+
+void TFormImprimirCheque::RLDBText12BeforePrint(QString& text)
+{
+    text = report::monthName(text);
+}
+
+void TFormImprimirCheque::RLDBText13BeforePrint(QString& text)
+{
+    // a text that is not a whole number prints as it stands
+    if (const auto n = strictInteger(text))
+        text = NumeroToLetra(*n) + QStringLiteral(" 00/100 bolivianos");
+}
+
+report::Hooks TFormImprimirCheque::hooks(const QDateTime& printedAt) const
+{
+    report::Hooks h;
+    h.printedAt = printedAt;
+    h.on(QStringLiteral("RLDBText11"), [](QString& t, const report::PrintContext&) { RLDBText11BeforePrint(t); });
+    h.on(QStringLiteral("RLDBText12"), [](QString& t, const report::PrintContext&) { RLDBText12BeforePrint(t); });
+    h.on(QStringLiteral("RLDBText13"), [](QString& t, const report::PrintContext&) { RLDBText13BeforePrint(t); });
+    return h;
+}
+
+report::Document TFormImprimirCheque::prepare(const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
+}
+
+report::Document TFormImprimirCheque::prepareEmpty(const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
+}
+
+TFormImprimirCheque& FormImprimirCheque()
+{
+    static TFormImprimirCheque form;
+    return form;
+}
+
+namespace {
+
+// Loads the answer into a staging row set whose monto is text, converts every monto strictly
+// and only then replaces the cheque rows, so a bad amount never leaves half a payroll behind.
+// Returns false when the answer held no cheques (the rows are then left as they were).
+bool loadCheques(const QByteArray& answer, RowSet& target)
+{
+    RowSet staging;
+    declareColumns(staging, true);
+    const KeyMap keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
+                                   "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
+                                   "numeroPlanilla"});
+    LoadOptions options;
+    options.preCheck = LoadOptions::PreCheck::None;
+    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    const LoadResult loaded = LoadJsonRows(answer, staging, keys, options);
+    if (loaded.elements == 0)
+        return false;
+
+    const int monto = staging.columnIndex(u"monto");
+    for (int r = 0; r < staging.rowCount(); ++r)
+        if (!staging.isNull(r, monto) && !strictInteger(staging.text(r, monto)))
+            throw LoadError("\"" + staging.text(r, monto).toStdString() + "\" is not a valid integer");
+
+    RowSet::Batch batch(target);
+    target.clear();
+    target.reserveRows(staging.rowCount());
+    for (int r = 0; r < staging.rowCount(); ++r) {
+        target.append();
+        for (int c = 0; c < staging.columnCount(); ++c)
+            if (!staging.isNull(r, c))
+                target.setText(c, staging.utf8(r, c));
+        target.post();
+    }
+    return true;
+}
+
+}  // namespace
+
+void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
+{
+    if (estadoPlanilla != u"PROCESADO" && estadoPlanilla != u"VERIFICADO") {
+        dialogs().message(QStringLiteral("La planilla no se procesado!!!"));
+        return;
+    }
+    TFormImprimirCheque& form = FormImprimirCheque();
+    // The preview shows the cheques of this payroll only: after a failed load or an answer
+    // without cheques it opens empty rather than with the cheques of an earlier payroll.
+    bool loaded = false;
+    try {
+        QByteArray answer;
+        {
+            WaitCursor wait;
+            answer = PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla});
+        }
+        loaded = loadCheques(answer, form.MemDataset1);
+    } catch (const std::exception& e) {
+        dialogs().message(QString::fromUtf8(e.what()));
+    }
+    dialogs().preview(loaded ? form.prepare() : form.prepareEmpty(), QStringLiteral("Cheques"));
+}
