@@ -1,0 +1,173 @@
+#include "backend/LoadJsonRows.h"
+#include "rows/RowSet.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Pre = LoadOptions::PreCheck;
+using Clear = LoadOptions::Clearing;
+
+// Each row printed as its cells joined by "|", a null cell as "~".
+std::vector<std::string> dump(const RowSet& rows)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (c)
+                line += '|';
+            line += rows.isNull(r, c) ? std::string("~") : std::string(rows.utf8(r, c));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Columns nombre (text 12), ci (text 20), edad (integer), nro (text 10), holding one old row.
+void prepare(RowSet& rows)
+{
+    rows.addTextColumn(u"nombre"_s, 12);
+    rows.addTextColumn(u"ci"_s, 20);
+    rows.addIntegerColumn(u"edad"_s);
+    rows.addTextColumn(u"nro"_s, 10);
+    rows.append();
+    rows.setText(u"nombre", u"viejo"_s);
+    rows.post();
+}
+
+// "ci" appears twice: the first pair wins. Column names are given in another case.
+const KeyMap keyMap = {{u"nombre"_s, u"NOMBRE"_s}, {u"ci"_s, u"ci"_s}, {u"edad"_s, u"Edad"_s},
+                       {u"ci"_s, u"nombre"_s}, {u"apodo"_s, u"nombre"_s}};
+
+const std::vector<std::string> untouched = {"viejo|~|~|~"};
+
+struct Case {
+    const char* name;
+    std::string answer;
+    LoadOptions options;
+    bool fails;
+    std::vector<std::string> rows;   // what the row set holds afterwards
+    LoadOutcome outcome = LoadOutcome::Loaded;
+};
+
+LoadOptions with(Pre pre, Clear clear = Clear::Always, QString number = {})
+{
+    return LoadOptions{pre, clear, std::move(number)};
+}
+
+std::vector<Case> cases()
+{
+    const LoadOptions plain;
+    return {
+        {"strings, integers, members in any order",
+         R"([{"nombre":"Ana","ci":12,"edad":"7"},{"edad":-3,"ci":"x y","nombre":"Bo"}])", plain, false,
+         {"Ana|12|7|~", "Bo|x y|-3|~"}},
+        {"null, object and array are the empty text",
+         R"([{"nombre":null,"ci":{"a":1},"edad":null},{"nombre":[1,2],"ci":[]}])", plain, false,
+         {"||~|~", "||~|~"}},  // an empty text makes an integer column null
+        {"numbers print exactly or as their shortest round trip",
+         R"([{"nombre":1.5,"ci":1e300},{"nombre":-0,"ci":18446744073709551615},)"
+         R"({"nombre":-0.0,"ci":-9223372036854775808},{"nombre":0.1,"ci":1.0}])",
+         plain, false,
+         {"1.5|1e+300|~|~", "0|18446744073709551615|~|~", "-0|-9223372036854775808|~|~", "0.1|1|~|~"}},
+        {"true and false", R"([{"nombre":true,"ci":false}])", plain, false, {"True|False|~|~"}},
+        {"unknown members ignored, missing ones stay null",
+         R"([{"otro":"x","ci":"1"},{}])", plain, false, {"~|1|~|~", "~|~|~|~"}},
+        {"duplicate members: the later one is set last",
+         R"([{"apodo":"primero","nombre":"segundo"}])", plain, false, {"segundo|~|~|~"}},
+        {"a text is cut to whole letters", R"([{"nombre":"ñandúaaññ"}])", plain, false,
+         {"ñandúaañ|~|~|~"}},
+        {"\\u0000 inside a string is kept", "[{\"nombre\":\"a\\u0000b\"}]", plain, false,
+         {std::string("a\0b|~|~|~", 9)}},
+        {"an element that is not an object is an empty row", R"([5,{"ci":"1"}])",
+         with(Pre::None, Clear::Always, u"NRO"_s), false, {"~|~|~|1", "~|1|~|2"}},
+        {"row numbers 1, 2, 3", R"([{"ci":"a"},{"ci":"b"},{"ci":"c"}])",
+         with(Pre::None, Clear::Always, u"nro"_s), false, {"~|a|~|1", "~|b|~|2", "~|c|~|3"}},
+        {"[] clears when clearing always", "[]", with(Pre::None, Clear::Always), false, {}},
+        {"[] keeps the old rows when clearing only for rows", " [ ] ",
+         with(Pre::None, Clear::WhenNotEmpty), false, untouched},
+        {"rows replace the old ones under either clearing", R"([{"ci":"1"}])",
+         with(Pre::None, Clear::WhenNotEmpty), false, {"~|1|~|~"}},
+        {"integer column refuses a word; earlier rows stay, the failing row goes",
+         R"([{"edad":"1"},{"nombre":"medio","edad":"abc"},{"edad":"3"}])", plain, true, {"~|~|1|~"}},
+        {"integer column refuses a fraction", R"([{"edad":2.5}])", plain, true, {}},
+        {"pre-check negativo stops", "negativo", with(Pre::Negativo), false, untouched,
+         LoadOutcome::StoppedByPreCheck},
+        {"pre-check negativo or empty stops on empty", "", with(Pre::NegativoOrEmpty), false,
+         untouched, LoadOutcome::StoppedByPreCheck},
+        {"empty answer under the negativo-only pre-check fails to parse", "", with(Pre::Negativo),
+         true, untouched},
+        {"negativo without a pre-check fails to parse", "negativo", plain, true, untouched},
+        {"negativo and a line break is not negativo", "negativo\n", with(Pre::NegativoOrEmpty), true,
+         untouched},
+        {"a top level that is not an array fails", R"({"nombre":"x"})", plain, true, untouched},
+        {"truncated JSON fails", R"([{"nombre":"x"},)", plain, true, untouched},
+        {"invalid UTF-8 fails", "[{\"nombre\":\"\xC3\x28\"}]", plain, true, untouched},
+        {"a raw control character fails", "[{\"nombre\":\"a\tb\"}]", plain, true, untouched},
+        {"an integer beyond 64 bits fails", R"([{"ci":123456789012345678901234567890}])", plain, true,
+         untouched},
+        {"deep nesting fails", "[" + std::string(5000, '[') + std::string(5000, ']') + "]", plain,
+         true, untouched},
+    };
+}
+
+}  // namespace
+
+TEST(LoadJsonRows, Cases)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        RowSet rows;
+        prepare(rows);
+        int resets = 0;
+        QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
+        std::optional<LoadResult> result;
+        if (c.fails) {
+            EXPECT_THROW(LoadJsonRows(QByteArrayView(c.answer.data(), qsizetype(c.answer.size())),
+                                      rows, keyMap, c.options), LoadError);
+        } else {
+            result = LoadJsonRows(QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows,
+                                  keyMap, c.options);
+            EXPECT_EQ(result->outcome, c.outcome);
+        }
+        EXPECT_EQ(dump(rows), c.rows);
+        EXPECT_LE(resets, 1);  // a load is one reset of the views, never one per row
+        EXPECT_FALSE(rows.isEditing());
+    }
+}
+
+TEST(LoadJsonRows, CountsElementsAndLeavesTheLastRowCurrent)
+{
+    RowSet rows;
+    prepare(rows);
+    const LoadResult result = LoadJsonRows(R"([{"ci":"a"},{"ci":"b"}])", rows, keyMap);
+    EXPECT_EQ(result.elements, 2);
+    EXPECT_EQ(rows.currentRow(), 1);
+    EXPECT_EQ(rows.text(u"ci"), u"b"_s);
+}
+
+TEST(LoadJsonRows, RefusesAnOversizedAnswerAndAKeyMapWithoutItsColumn)
+{
+    RowSet rows;
+    prepare(rows);
+    QByteArray huge(maxAnswerBytes + 1, ' ');
+    huge[0] = '[';
+    huge[huge.size() - 1] = ']';
+    EXPECT_THROW(LoadJsonRows(huge, rows, keyMap), LoadError);
+    EXPECT_THROW(LoadJsonRows("[]", rows, {{u"x"_s, u"noExiste"_s}}), LoadError);
+    EXPECT_THROW(LoadJsonRows("[]", rows, keyMap, with(Pre::None, Clear::Always, u"nada"_s)), LoadError);
+    EXPECT_EQ(dump(rows), untouched);
+}
+
+TEST(LoadJsonRows, SameNamesMapsEachMemberToItsNamesake)
+{
+    EXPECT_EQ(sameNames({"idPlanilla", "mes"}),
+              (KeyMap{{u"idPlanilla"_s, u"idPlanilla"_s}, {u"mes"_s, u"mes"_s}}));
+}
