@@ -1,9 +1,322 @@
+// User accounts, roles and their assignment, announcements.
+#include "Database.h"
+#include "HttpFront.h"
+#include "Json.h"
+#include "Passwords.h"
+#include "Pdf.h"
 #include "Service.h"
+#include "Text.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace server {
 
-void addAdminEndpoints(Router&)
+namespace {
+
+bool fits(const std::string* text, std::size_t max, bool allowEmpty = true)
 {
+    return text && text->size() <= max && (allowEmpty || !text->empty());
+}
+
+// The list never carries passwords or their hashes.
+Reply listUsers(Service& service, const Request&)
+{
+    JsonRows list;
+    auto st = service.db().query("SELECT id, full_name, ci, phone, email, username, state FROM users ORDER BY id");
+    while (st.step()) {
+        list.beginRow();
+        list.add("idUsuario", st.integer(0));
+        list.add("nombreCompletoUsuario", st.text(1));
+        list.add("ciUsuario", st.text(2));
+        list.add("celularUsuario", st.text(3));
+        list.add("correoElectronicoUsuario", st.text(4));
+        list.add("nombreUsuario", st.text(5));
+        list.add("estado", st.text(6));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply insertUser(Service& service, const Request& request)
+{
+    const std::string* fullName = request.field("nombreCompletoUsuario");
+    const std::string* ci = request.field("ciUsuario");
+    const std::string* phone = request.field("celularUsuario");
+    const std::string* email = request.field("correoElectronicoUsuario");
+    const std::string* username = request.field("nombreUsuario");
+    const std::string* password = request.field("contrasenaUsuario");
+    if (!fits(fullName, 200, false) || !fits(ci, 20) || !fits(phone, 8) || !fits(email, 100) || !fits(username, 30, false)
+        || !fits(password, 200, false))
+        return negativo();
+    Database& db = service.db();
+    {
+        auto st = db.query("SELECT 1 FROM users WHERE username = ?1");
+        st.bind(1, *username);
+        if (st.step())
+            return negativo();
+    }
+    const std::string hash = hashPassword(*password);
+    WriteTransaction tx(db);
+    {
+        auto st = db.query("SELECT 1 FROM users WHERE username = ?1");
+        st.bind(1, *username);
+        if (st.step())
+            return negativo();
+    }
+    db.query("INSERT INTO users(full_name, ci, phone, email, username, password_hash, state) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'ACTIVO')")
+        .bind(1, *fullName)
+        .bind(2, *ci)
+        .bind(3, *phone)
+        .bind(4, *email)
+        .bind(5, *username)
+        .bind(6, hash)
+        .run();
+    tx.commit();
+    return positivo();
+}
+
+Reply updateUser(Service& service, const Request& request)
+{
+    const auto userId = fieldId(request, "idUsuario");
+    const std::string* ci = request.field("ciUsuario");
+    const std::string* phone = request.field("celularUsuario");
+    const std::string* email = request.field("correoElectronicoUsuario");
+    if (!userId || !fits(ci, 20) || !fits(phone, 8) || !fits(email, 100))
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    db.query("UPDATE users SET ci = ?2, phone = ?3, email = ?4 WHERE id = ?1 AND state = 'ACTIVO'")
+        .bind(1, *userId)
+        .bind(2, *ci)
+        .bind(3, *phone)
+        .bind(4, *email)
+        .run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return answer("modificado");
+}
+
+Reply withdrawUser(Service& service, const Request& request)
+{
+    const auto userId = fieldId(request, "idUsuario");
+    if (!userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    db.query("UPDATE users SET state = 'ANULADO' WHERE id = ?1 AND state = 'ACTIVO'").bind(1, *userId).run();
+    if (db.changes() != 1)
+        return negativo();
+    // A withdrawn user's pending recovery codes die with the account.
+    db.query("UPDATE recovery_codes SET used = 1 WHERE user_id = ?1").bind(1, *userId).run();
+    tx.commit();
+    return answer("eliminado");
+}
+
+Reply listRoles(Service& service, const Request&)
+{
+    JsonRows list;
+    auto st = service.db().query("SELECT id, name FROM roles ORDER BY id");
+    while (st.step()) {
+        list.beginRow();
+        list.add("idRol", st.integer(0));
+        list.add("rol", st.text(1));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply insertRole(Service& service, const Request& request)
+{
+    const std::string* name = request.field("descripcionRol");
+    if (!fits(name, 200, false))
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    db.query("INSERT OR IGNORE INTO roles(name) VALUES (?1)").bind(1, *name).run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return positivo();
+}
+
+Reply listAssignments(Service& service, const Request& request)
+{
+    const auto userId = fieldId(request, "idUsuario");
+    if (!userId)
+        return negativo();
+    JsonRows list;
+    auto st = service.db().query("SELECT ur.id, r.name, ur.state FROM user_roles ur JOIN roles r ON r.id = ur.role_id "
+                                 "WHERE ur.user_id = ?1 ORDER BY ur.id");
+    st.bind(1, *userId);
+    while (st.step()) {
+        list.beginRow();
+        list.add("idUsuarioRol", st.integer(0));
+        list.add("rol", st.text(1));
+        list.add("estado", st.text(2));
+    }
+    return rowsOrNegativo(list);
+}
+
+// Adds the role to an active user; a withdrawn assignment of the same role is reactivated.
+Reply assignRole(Service& service, const Request& request)
+{
+    const auto userId = fieldId(request, "idUsuario");
+    const auto roleId = fieldId(request, "idRol");
+    if (!userId || !roleId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!isActiveUser(db, *userId))
+        return negativo();
+    {
+        auto st = db.query("SELECT 1 FROM roles WHERE id = ?1");
+        st.bind(1, *roleId);
+        if (!st.step())
+            return negativo();
+    }
+    db.query("INSERT INTO user_roles(user_id, role_id, state) VALUES (?1, ?2, 'ACTIVO') "
+             "ON CONFLICT(user_id, role_id) DO UPDATE SET state = 'ACTIVO' WHERE state <> 'ACTIVO'")
+        .bind(1, *userId)
+        .bind(2, *roleId)
+        .run();
+    if (db.changes() != 1)
+        return negativo(); // already held
+    tx.commit();
+    return positivo();
+}
+
+Reply setAssignment(Service& service, const Request& request, const char* from, const char* to, Reply done)
+{
+    const auto assignmentId = fieldId(request, "idUsuarioRol");
+    if (!assignmentId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    db.query("UPDATE user_roles SET state = ?3 WHERE id = ?1 AND state = ?2")
+        .bind(1, *assignmentId)
+        .bind(2, from)
+        .bind(3, to)
+        .run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return done;
+}
+
+Reply listAnnouncements(Service& service, const Request&)
+{
+    JsonRows list;
+    auto st = service.db().query("SELECT id, title, detail, date, document, user_id, state FROM announcements "
+                                 "ORDER BY id");
+    while (st.step()) {
+        list.beginRow();
+        list.add("idComunicado", st.integer(0));
+        list.add("tituloComunicado", st.text(1));
+        list.add("detalleComunicado", st.text(2));
+        list.add("fechaComunicado", st.text(3));
+        list.add("documentoComunicado", st.text(4));
+        list.add("idUsuario", st.integer(5));
+        list.add("estadoComunicado", st.text(6));
+    }
+    return rows(list);
+}
+
+Reply insertAnnouncement(Service& service, const Request& request)
+{
+    const std::string* title = request.field("tituloComunicado");
+    const std::string* detail = request.field("detalleComunicado");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!fits(title, 150, false) || !fits(detail, 200, false) || !userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!isActiveUser(db, *userId))
+        return negativo();
+    db.query("INSERT INTO announcements(title, detail, date, user_id, state) VALUES (?1, ?2, ?3, ?4, 'ACTIVO')")
+        .bind(1, *title)
+        .bind(2, *detail)
+        .bind(3, today())
+        .bind(4, *userId)
+        .run();
+    tx.commit();
+    return positivo();
+}
+
+// The file name is "<idComunicado>#<name>"; the document is stored under a
+// plain name of our own and recorded on the announcement.
+Reply uploadAnnouncementDocument(Service& service, const Request& request)
+{
+    if (!request.file)
+        return negativo();
+    const std::string& sent = request.file->fileName;
+    const auto hash = sent.find('#');
+    if (hash == std::string::npos)
+        return negativo();
+    const auto announcementId = parseId(sent.substr(0, hash));
+    if (!announcementId)
+        return negativo();
+    std::string base;
+    for (char c : sent.substr(hash + 1)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '-' || c == '_';
+        base += plain ? c : '_';
+    }
+    while (!base.empty() && base[0] == '.')
+        base.erase(0, 1);
+    if (base.size() > 120)
+        base = base.substr(base.size() - 120);
+    const std::string name = "comunicado" + std::to_string(*announcementId) + "_" + (base.empty() ? "documento" : base);
+    if (!isSafeDocumentName(name))
+        return negativo();
+
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    {
+        auto st = db.query("SELECT 1 FROM announcements WHERE id = ?1 AND state = 'ACTIVO'");
+        st.bind(1, *announcementId);
+        if (!st.step())
+            return negativo();
+    }
+    const std::string path = service.documentsDir() + "/" + name;
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(request.file->bytes.data(), static_cast<std::streamsize>(request.file->bytes.size()));
+        if (!out) {
+            std::filesystem::remove(temporary);
+            return negativo();
+        }
+    }
+    db.query("UPDATE announcements SET document = ?2 WHERE id = ?1").bind(1, *announcementId).bind(2, name).run();
+    std::filesystem::rename(temporary, path);
+    tx.commit();
+    return positivo();
+}
+
+} // namespace
+
+void addAdminEndpoints(Router& router)
+{
+    router.add("/detalleUsuario.php", listUsers);
+    router.add("/insertarUsuario.php", insertUser);
+    router.add("/modificarUsuario.php", updateUser);
+    router.add("/eliminarUsuario.php", withdrawUser);
+
+    router.add("/detalleRol.php", listRoles);
+    router.add("/grabarRolNuevo.php", insertRole);
+    router.add("/detalleRolUsuario.php", listAssignments);
+    router.add("/insertarRolParaUsuario.php", assignRole);
+    router.add("/anularAsignacionRol.php", [](Service& s, const Request& r) {
+        return setAssignment(s, r, "ACTIVO", "ANULADO", answer("eliminado"));
+    });
+    router.add("/reactivarAsignacionRol.php", [](Service& s, const Request& r) {
+        return setAssignment(s, r, "ANULADO", "ACTIVO", positivo());
+    });
+
+    router.add("/cargarDetalleComunicado.php", listAnnouncements);
+    router.add("/insertarComunicado.php", insertAnnouncement);
+    router.addUpload("/uploadDocumentoComunicado.php", uploadAnnouncementDocument);
 }
 
 } // namespace server

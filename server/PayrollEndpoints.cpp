@@ -1,9 +1,398 @@
+// Payrolls and their reports, holders, the holiday calendar, the cashier's
+// payment list and cheques.
+#include "Database.h"
+#include "Json.h"
+#include "PayrollRules.h"
 #include "Service.h"
+#include "Text.h"
 
 namespace server {
 
-void addPayrollEndpoints(Router&)
+namespace {
+
+constexpr const char* kManager = "RESPONSABLE KEM";
+
+bool isProcessed(Database& db, std::int64_t payrollId)
 {
+    auto st = db.query("SELECT 1 FROM payrolls WHERE id = ?1 AND state IN ('PROCESADO', 'VERIFICADO')");
+    st.bind(1, payrollId);
+    return st.step();
+}
+
+std::string monthDigits(const std::string& month)
+{
+    const auto n = monthNumber(month);
+    return n ? std::to_string(*n) : month;
+}
+
+bool fits(const std::string* text, std::size_t max, bool allowEmpty = false)
+{
+    return text && text->size() <= max && (allowEmpty || !text->empty());
+}
+
+Reply listPayrolls(Service& service, const Request&)
+{
+    Database& db = service.db();
+    JsonRows list;
+    auto st = db.query("SELECT id, number, state, description, cash_start, cash_end, start_date, end_date, month "
+                       "FROM payrolls ORDER BY id");
+    while (st.step()) {
+        list.beginRow();
+        list.add("idPlanilla", st.integer(0));
+        list.add("numeroPlanilla", st.text(1));
+        list.add("estadoPlanilla", st.text(2));
+        list.add("descripcionPlanilla", st.text(3));
+        list.add("fechaInicioPlanillaDeCaja", st.text(4));
+        list.add("fechaFinPlanillaDeCaja", st.text(5));
+        list.add("fechaInicialPlanilla", st.text(6));
+        list.add("fechaFinalPlanilla", st.text(7));
+        list.add("mes", st.text(8));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply registerPayroll(Service& service, const Request& request)
+{
+    const std::string* number = request.field("numeroPlanilla");
+    const std::string* description = request.field("descripcionPlanilla");
+    const std::string* start = request.field("fechaInicialPlanilla");
+    const std::string* end = request.field("fechaFinalPlanilla");
+    const std::string* cashStart = request.field("fechaInicioPlanillaDeCaja");
+    const std::string* cashEnd = request.field("fechaFinPlanillaDeCaja");
+    const std::string* month = request.field("mes");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!number || !parseId(*number) || number->size() > 10 || !fits(description, 200, true) || !start || !end
+        || !cashStart || !cashEnd || !month || !userId)
+        return negativo();
+    const auto a = parseDate(*start), b = parseDate(*end), c = parseDate(*cashStart), d = parseDate(*cashEnd);
+    if (!a || !b || !c || !d || *b < *a || *d < *c || !monthNumber(*month))
+        return negativo();
+
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!userHoldsRole(db, *userId, kManager))
+        return negativo();
+    db.query("INSERT INTO payrolls(number, description, state, cash_start, cash_end, start_date, end_date, month, "
+             "created_by) VALUES (?1, ?2, 'REGISTRADO', ?3, ?4, ?5, ?6, ?7, ?8)")
+        .bind(1, *number)
+        .bind(2, *description)
+        .bind(3, *cashStart)
+        .bind(4, *cashEnd)
+        .bind(5, *start)
+        .bind(6, *end)
+        .bind(7, *month)
+        .bind(8, *userId)
+        .run();
+    tx.commit();
+    return positivo();
+}
+
+Reply processPayrollCommand(Service& service, const Request& request)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    if (!payrollId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!processPayroll(db, *payrollId))
+        return negativo();
+    tx.commit();
+    return positivo();
+}
+
+Reply verifyPayroll(Service& service, const Request& request)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!payrollId || !userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!userHoldsRole(db, *userId, kManager))
+        return negativo();
+    db.query("UPDATE payrolls SET state = 'VERIFICADO', verified_by = ?2 WHERE id = ?1 AND state = 'PROCESADO'")
+        .bind(1, *payrollId)
+        .bind(2, *userId)
+        .run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return positivo();
+}
+
+Reply annulPayroll(Service& service, const Request& request)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!payrollId || !userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!userHoldsRole(db, *userId, kManager))
+        return negativo();
+    db.query("UPDATE payrolls SET state = 'ANULADO', annulled_by = ?2 WHERE id = ?1 "
+             "AND state IN ('REGISTRADO', 'PROCESADO')")
+        .bind(1, *payrollId)
+        .bind(2, *userId)
+        .run();
+    if (db.changes() != 1)
+        return negativo();
+    // An annulled payroll is not paid at the cashier.
+    db.query("DELETE FROM cashier_records WHERE payroll_id = ?1").bind(1, *payrollId).run();
+    tx.commit();
+    return positivo();
+}
+
+enum class Lines { All, Cheque, Bank, Tickets };
+
+// The computed lines of a processed payroll, in the members the reports read.
+Reply payrollLines(Service& service, const Request& request, Lines which, bool general = false)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    if (!payrollId)
+        return negativo();
+    Database& db = service.db();
+    if (!isProcessed(db, *payrollId))
+        return negativo();
+    const char* sql = nullptr;
+    switch (which) {
+    case Lines::All:
+        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
+              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
+              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
+              "ORDER BY h.faculty, h.surnames, h.names, l.id";
+        break;
+    case Lines::Cheque:
+    case Lines::Bank:
+        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
+              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
+              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
+              "AND h.payment_form = ?2 ORDER BY h.faculty, h.surnames, h.names, l.id";
+        break;
+    case Lines::Tickets:
+        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
+              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
+              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
+              "AND l.ticket_at <> '' ORDER BY l.ticket_at, h.surnames, h.names, l.id";
+        break;
+    }
+    auto st = db.query(sql);
+    st.bind(1, *payrollId);
+    if (which == Lines::Cheque)
+        st.bind(2, "CHEQUE");
+    else if (which == Lines::Bank)
+        st.bind(2, "BANCO");
+    JsonRows list;
+    while (st.step()) {
+        list.beginRow();
+        list.add("kem", st.text(0));
+        list.add("mes", monthDigits(st.text(1)));
+        list.add("dias", st.integer(2));
+        if (!general)
+            list.add("monto", st.integer(3));
+        list.add("recibo", st.text(4));
+        list.add("nombreCompleto", st.text(5));
+        list.add("ci", st.text(6));
+        if (general)
+            continue;
+        list.add("fechaFinal", st.text(7));
+        list.add("facultad", st.text(8));
+        list.add("idPlanilla", st.integer(9));
+        list.add("cuenta", st.text(10));
+        list.add("numeroCheque", st.text(11));
+        list.add("numeroPlanilla", st.text(12));
+        if (which == Lines::Tickets) {
+            const std::string at = st.text(13);
+            list.add("fechaTicket", at);
+            list.add("fecha", at.substr(0, 10));
+        }
+    }
+    return rows(list);
+}
+
+Reply facultyDays(Service& service, const Request& request)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    if (!payrollId)
+        return negativo();
+    Database& db = service.db();
+    if (!isProcessed(db, *payrollId))
+        return negativo();
+    auto st = db.query("SELECT p.month, h.faculty, l.days, COUNT(*) FROM payroll_lines l "
+                       "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id "
+                       "WHERE l.payroll_id = ?1 GROUP BY h.faculty, l.days ORDER BY h.faculty, l.days");
+    st.bind(1, *payrollId);
+    JsonRows list;
+    while (st.step()) {
+        list.beginRow();
+        list.add("mes", monthDigits(st.text(0)));
+        list.add("facultad", st.text(1));
+        list.add("dias", st.integer(2));
+        list.add("cantidad", st.integer(3));
+    }
+    return rows(list);
+}
+
+Reply searchHolders(Service& service, const Request& request)
+{
+    const std::string* faculty = request.field("facultad");
+    const std::string* kind = request.field("tipo");
+    const std::string* year = request.field("gestion");
+    if (!faculty || !kind || !year)
+        return negativo();
+    Database& db = service.db();
+    auto st = db.query("SELECT id, faculty, application_state, kem, surnames || ' ' || names, ci, mobile, phone, "
+                       "modality, kind, account, payment_form, operation, start_date, end_date, career, year, remark "
+                       "FROM holders WHERE (?1 = '%' OR faculty = ?1) AND (?2 = '%' OR kind = ?2) "
+                       "AND (?3 = '%' OR year = ?3) ORDER BY faculty, surnames, names, id");
+    st.bind(1, *faculty).bind(2, *kind).bind(3, *year);
+    JsonRows list;
+    static const char* const names[] = {"id",        "facultad", "estadoPostulacion", "kem",  "nombreCompleto",
+                                        "ci",        "celular",  "telefono",          "modalidad", "renovante",
+                                        "cuenta",    "forma",    "operacion",         "fechaInicial", "fechaFinal",
+                                        "carrera",   "gestion",  "glosa"};
+    while (st.step()) {
+        list.beginRow();
+        for (int i = 0; i < 18; ++i)
+            list.add(names[i], st.text(i));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply updateHolder(Service& service, const Request& request)
+{
+    const auto holderId = fieldId(request, "id");
+    const std::string* ci = request.field("ci");
+    const std::string* account = request.field("cuenta");
+    if (!holderId || !fits(ci, 20) || !fits(account, 100, true))
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    db.query("UPDATE holders SET ci = ?2, account = ?3 WHERE id = ?1").bind(1, *holderId).bind(2, *ci).bind(3, *account).run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return positivo();
+}
+
+Reply holderFaculties(Service& service, const Request&)
+{
+    JsonRows list;
+    auto st = service.db().query("SELECT DISTINCT faculty FROM holders ORDER BY faculty");
+    while (st.step()) {
+        list.beginRow();
+        list.add("facultad", st.text(0));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply listHolidays(Service& service, const Request&)
+{
+    JsonRows list;
+    auto st = service.db().query("SELECT id, date, description, state FROM holidays ORDER BY date, id");
+    while (st.step()) {
+        list.beginRow();
+        list.add("idFeriado", st.integer(0));
+        list.add("fechaFeriado", st.text(1));
+        list.add("descripcionFeriado", st.text(2));
+        list.add("estadoFeriado", st.text(3));
+    }
+    return rowsOrNegativo(list);
+}
+
+Reply annulHoliday(Service& service, const Request& request)
+{
+    const auto holidayId = fieldId(request, "idDiasFeriados");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!holidayId || !userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!userHoldsRole(db, *userId, kManager))
+        return negativo();
+    db.query("UPDATE holidays SET state = 'ANULADO' WHERE id = ?1 AND state = 'REGISTRADO'").bind(1, *holidayId).run();
+    if (db.changes() != 1)
+        return negativo();
+    tx.commit();
+    return positivo();
+}
+
+Reply registerHoliday(Service& service, const Request& request)
+{
+    const std::string* date = request.field("fechaFeriado");
+    const std::string* description = request.field("descripcionFeriado");
+    const auto userId = fieldId(request, "idUsuario");
+    if (!date || !parseDate(*date) || !fits(description, 200, true) || !userId)
+        return negativo();
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    if (!userHoldsRole(db, *userId, kManager))
+        return negativo();
+    {
+        auto st = db.query("SELECT 1 FROM holidays WHERE date = ?1 AND state <> 'ANULADO'");
+        st.bind(1, *date);
+        if (st.step())
+            return negativo(); // that day is already a holiday
+    }
+    db.query("INSERT INTO holidays(date, description, state, user_id) VALUES (?1, ?2, 'REGISTRADO', ?3)")
+        .bind(1, *date)
+        .bind(2, *description)
+        .bind(3, *userId)
+        .run();
+    tx.commit();
+    return positivo();
+}
+
+Reply cashierList(Service& service, const Request& request)
+{
+    const std::string* month = request.field("mes");
+    const std::string* year = request.field("gestion");
+    if (!month || !year || month->size() != 2 || !parseId(*month) || !parseId(*year))
+        return negativo();
+    auto st = service.db().query("SELECT ci, full_name, amount_cents, month, cheque_number FROM cashier_records "
+                                 "WHERE year = ?1 AND month = ?2 ORDER BY id");
+    st.bind(1, *year).bind(2, *month);
+    JsonRows list;
+    while (st.step()) {
+        list.beginRow();
+        list.add("ci", st.text(0));
+        list.add("nombreCompleto", st.text(1));
+        list.add("monto", st.integer(2));
+        list.add("mes", st.text(3));
+        list.add("numeroCheque", st.text(4));
+    }
+    return rowsOrNegativo(list);
+}
+
+} // namespace
+
+void addPayrollEndpoints(Router& router)
+{
+    router.add("/cargarPlanilla.php", listPayrolls);
+    router.add("/grabarPlanilla.php", registerPayroll);
+    router.add("/cargarDatosDeCaja.php", processPayrollCommand);
+    router.add("/verificarPlanilla.php", verifyPayroll);
+    router.add("/anularPlanilla.php", annulPayroll);
+
+    router.add("/verPlanilla.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Cheque); });
+    router.add("/verPlanillaBanco.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Bank); });
+    router.add("/reporteGeneral.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All, true); });
+    router.add("/imprimirDetalleMes.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All); });
+    router.add("/imprimirCheque.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Cheque); });
+    router.add("/imprimirDetalleComedor.php",
+               [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All); });
+    router.add("/imprimirTicket.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Tickets); });
+    router.add("/estadisticaFacultadDias.php", facultyDays);
+
+    router.add("/gestionadorBuscarFacultadTipoGestion.php", searchHolders);
+    router.add("/modificarBecario.php", updateHolder);
+    router.add("/obtenerFacultadGestor.php", holderFaculties);
+
+    router.add("/cargarDiasFeriados.php", listHolidays);
+    router.add("/anularDiasFeriados.php", annulHoliday);
+    router.add("/grabarRegistroFeriado.php", registerHoliday);
+
+    router.add("/cargarPlanillaParaCaja.php", cashierList);
 }
 
 } // namespace server

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
 
     try {
         std::filesystem::create_directories(documents);
+        std::filesystem::create_directories(std::filesystem::path(documents) / ".pending");
         server::Service service(dbPath, std::filesystem::absolute(documents).string());
         {
             server::Database db(dbPath);

@@ -1,8 +1,11 @@
-// The endpoints' answers: sentinel words and member names, through real HTTP.
+// The endpoints' answers through real HTTP: sentinel words, and the exact
+// member names (in order) of the list answers the client loads.
 #include "HttpClient.h"
 #include "ServerFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 using namespace servertest;
 
@@ -25,6 +28,21 @@ protected:
 
 ServerFixture* Contract::server_ = nullptr;
 
+// Member names of the first object of a flat JSON array, in order; checks on the
+// way that every value is a string.
+std::vector<std::string> firstMembers(const std::string& body)
+{
+    std::vector<std::string> names;
+    if (body.size() < 2 || body.front() != '[' || body[1] != '{')
+        return names;
+    const auto end = body.find('}');
+    const std::string object = body.substr(2, end - 2);
+    static const std::regex member(R"re("((?:[^"\\]|\\.)*)":"((?:[^"\\]|\\.)*)"(,|$))re");
+    for (auto it = std::sregex_iterator(object.begin(), object.end(), member); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
 TEST_F(Contract, LoginAnswersOneElementPerActiveAssignment)
 {
     const auto r = call("/logout.php", {{"usuario", "multi"}, {"contrasena", server_->password()}});
@@ -36,6 +54,7 @@ TEST_F(Contract, LoginRefusals)
 {
     const Fields cases[] = {
         {{"usuario", "multi"}, {"contrasena", "wrong"}},
+        {{"usuario", "MULTI"}, {"contrasena", server_->password()}},
         {{"usuario", "nadie"}, {"contrasena", server_->password()}},
         {{"usuario", "retirado"}, {"contrasena", server_->password()}},
         {{"usuario", "multi"}},
@@ -43,6 +62,143 @@ TEST_F(Contract, LoginRefusals)
     };
     for (const auto& fields : cases)
         EXPECT_EQ(call("/logout.php", fields).body, "Acceso Denegado") << encodeFields(fields);
+}
+
+struct ListCase {
+    const char* path;
+    Fields fields;
+    std::vector<std::string> members;
+};
+
+TEST_F(Contract, ListAnswersCarryExactlyTheMembersTheClientReads)
+{
+    const std::vector<std::string> line = {"kem",      "mes",        "dias",   "monto",        "recibo",
+                                           "nombreCompleto", "ci", "fechaFinal", "facultad", "idPlanilla",
+                                           "cuenta",   "numeroCheque", "numeroPlanilla"};
+    std::vector<std::string> ticket = line;
+    ticket.push_back("fechaTicket");
+    ticket.push_back("fecha");
+    const std::vector<std::string> folder = {"codigoFolder", "codigoKem", "nombreEstudiante", "ci", "nombreFacultad",
+                                             "nombreCarrera", "becado",   "gestion",          "tipo", "documento",
+                                             "estado",       "idUsuario", "fechaRegistrado"};
+    std::vector<std::string> report = folder;
+    report.push_back("horaRegistrado");
+
+    const std::vector<ListCase> cases = {
+        {"/detalleUsuario.php", {}, {"idUsuario", "nombreCompletoUsuario", "ciUsuario", "celularUsuario",
+                                     "correoElectronicoUsuario", "nombreUsuario", "estado"}},
+        {"/detalleRol.php", {}, {"idRol", "rol"}},
+        {"/detalleRolUsuario.php", {{"idUsuario", "7"}}, {"idUsuarioRol", "rol", "estado"}},
+        {"/cargarDetalleComunicado.php", {}, {"idComunicado", "tituloComunicado", "detalleComunicado",
+                                              "fechaComunicado", "documentoComunicado", "idUsuario",
+                                              "estadoComunicado"}},
+        {"/obtenerFacultadFolder.php", {}, {"facultad"}},
+        {"/obtenerFacultadGestor.php", {}, {"facultad"}},
+        {"/buscarFacultadTipoGestion.php", {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}}, folder},
+        {"/buscarCodigoKem.php", {{"codigoKem", "202400001"}}, folder},
+        {"/imprimirDetalleDigitalizacion.php",
+         {{"idUsuario", "registrador"}, {"fechaInicio", "2024-03-01"}, {"fechaFin", "2024-03-31"}}, report},
+        {"/gestionadorBuscarFacultadTipoGestion.php", {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}},
+         {"id", "facultad", "estadoPostulacion", "kem", "nombreCompleto", "ci", "celular", "telefono", "modalidad",
+          "renovante", "cuenta", "forma", "operacion", "fechaInicial", "fechaFinal", "carrera", "gestion", "glosa"}},
+        {"/cargarPlanilla.php", {}, {"idPlanilla", "numeroPlanilla", "estadoPlanilla", "descripcionPlanilla",
+                                     "fechaInicioPlanillaDeCaja", "fechaFinPlanillaDeCaja", "fechaInicialPlanilla",
+                                     "fechaFinalPlanilla", "mes"}},
+        {"/verPlanilla.php", {{"idPlanilla", "1"}}, line},
+        {"/verPlanillaBanco.php", {{"idPlanilla", "1"}}, line},
+        {"/imprimirDetalleMes.php", {{"idPlanilla", "2"}}, line},
+        {"/imprimirCheque.php", {{"idPlanilla", "2"}}, line},
+        {"/imprimirDetalleComedor.php", {{"idPlanilla", "1"}}, line},
+        {"/reporteGeneral.php", {{"idPlanilla", "1"}}, {"kem", "mes", "dias", "recibo", "nombreCompleto", "ci"}},
+        {"/imprimirTicket.php", {{"idPlanilla", "1"}}, ticket},
+        {"/estadisticaFacultadDias.php", {{"idPlanilla", "1"}}, {"mes", "facultad", "dias", "cantidad"}},
+        {"/cargarDiasFeriados.php", {}, {"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"}},
+        {"/cargarDetalleFechaHoraTalonario.php", {{"idPlanilla", "1"}},
+         {"idFechaHoraTalonario", "fechaInicioTalonario", "fechaFinTalonario", "idPlanilla", "descripcionTalonario",
+          "cantidad", "estadoFechaHoraTalonario"}},
+        {"/verificarConeccion.php", {{"fechaInicial", "2024-03-01"}, {"fechaFinal", "2024-03-31"}},
+         {"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"}},
+        {"/cargarPlanillaParaCaja.php", {{"mes", "03"}, {"gestion", "2024"}},
+         {"ci", "nombreCompleto", "monto", "mes", "numeroCheque"}},
+    };
+    for (const auto& c : cases) {
+        const auto r = call(c.path, c.fields);
+        EXPECT_EQ(r.status, 200) << c.path;
+        EXPECT_EQ(firstMembers(r.body), c.members) << c.path << ": " << r.body.substr(0, 300);
+    }
+}
+
+TEST_F(Contract, EmptyResultsAnswerNegativo)
+{
+    const std::vector<std::pair<const char*, Fields>> cases = {
+        {"/buscarCodigoKem.php", {{"codigoKem", "999999999"}}},
+        {"/buscarFacultadTipoGestion.php", {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "1999"}}},
+        {"/gestionadorBuscarFacultadTipoGestion.php", {{"facultad", "NINGUNA"}, {"tipo", "%"}, {"gestion", "%"}}},
+        {"/detalleRolUsuario.php", {{"idUsuario", "999"}}},
+        {"/cargarPlanillaParaCaja.php", {{"mes", "00"}, {"gestion", "2024"}}},
+        {"/cargarPlanillaParaCaja.php", {{"mes", "05"}, {"gestion", "2024"}}},
+        {"/verificarConeccion.php", {{"fechaInicial", "2030-01-01"}, {"fechaFinal", "2030-01-31"}}},
+        {"/cargarDetalleFechaHoraTalonario.php", {{"idPlanilla", "3"}}},
+        {"/imprimirDetalleDigitalizacion.php",
+         {{"idUsuario", "registrador"}, {"fechaInicio", "2024-04-01"}, {"fechaFin", "2024-03-01"}}},
+        // reports of a payroll that is not processed
+        {"/verPlanilla.php", {{"idPlanilla", "3"}}},
+        {"/imprimirCheque.php", {{"idPlanilla", "4"}}},
+        {"/estadisticaFacultadDias.php", {{"idPlanilla", "3"}}},
+    };
+    for (const auto& [path, fields] : cases)
+        EXPECT_EQ(call(path, fields).body, "negativo") << path << " " << encodeFields(fields);
+}
+
+TEST_F(Contract, UserListNeverCarriesPasswords)
+{
+    const auto r = call("/detalleUsuario.php");
+    EXPECT_EQ(r.body.find("contrasena"), std::string::npos);
+    EXPECT_EQ(r.body.find("$argon2"), std::string::npos);
+    EXPECT_NE(r.body.find(R"("nombreUsuario":"retirado","estado":"ANULADO")"), std::string::npos);
+}
+
+TEST_F(Contract, ComputedLinesOfTheSeededPayrolls)
+{
+    // March 2024 has 21 working days; 29 March is a holiday, so 20 days at 12 Bs.
+    const auto cheque = call("/imprimirCheque.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_NE(cheque.find(R"("kem":"202400001","mes":"3","dias":"20","monto":"240")"), std::string::npos) << cheque;
+    // Holder 11's scholarship ends on 15 March: 11 working days.
+    EXPECT_NE(cheque.find(R"("kem":"202400011","mes":"3","dias":"11","monto":"132")"), std::string::npos) << cheque;
+    EXPECT_EQ(cheque.find("202400002"), std::string::npos) << "bank holders get no cheque";
+    EXPECT_EQ(cheque.find("202400012"), std::string::npos) << "a withdrawn holder is not paid";
+
+    // The cashier reads the same payments in hundredths.
+    const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "03"}, {"gestion", "2024"}}).body;
+    EXPECT_NE(cash.find(R"("ci":"6000001","nombreCompleto":"MAMANI APAZA ANA","monto":"24000","mes":"03")"),
+              std::string::npos)
+        << cash;
+
+    // Five pickup times of the processed window, inside 08:00..12:00 of 4 March.
+    const auto tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
+    const std::regex at(R"re("fechaTicket":"2024-03-04 (0[89]|1[01]):[0-5][0-9]:[0-5][0-9]","fecha":"2024-03-04")re");
+    EXPECT_EQ(std::distance(std::sregex_iterator(tickets.begin(), tickets.end(), at), std::sregex_iterator()), 5)
+        << tickets;
+}
+
+TEST_F(Contract, DocumentAreaServesStoredFilesOnly)
+{
+    const auto pdf = post(server_->baseUrl() + "/folders/f2024000012024.pdf", {});
+    EXPECT_EQ(pdf.status, 200);
+    EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(get(server_->baseUrl() + "/folders/comunicado2.pdf").status, 200);
+    for (const char* name : {"/folders/nothere.pdf", "/folders/..%2Fvelunda.db", "/folders/%2E%2E/velunda.db",
+                             "/folders/.pending", "/folders/", "/folders/a%5Cb.pdf", "/folders/sub/x.pdf"}) {
+        const auto r = get(server_->baseUrl() + name);
+        EXPECT_EQ(r.status, 404) << name;
+        EXPECT_EQ(r.body.find("SQLite"), std::string::npos) << name;
+    }
+}
+
+TEST_F(Contract, UnknownEndpointsAndMethods)
+{
+    EXPECT_EQ(call("/noExiste.php").status, 404);
+    EXPECT_EQ(get(server_->baseUrl() + "/cargarPlanilla.php").status, 405);
 }
 
 } // namespace
