@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QComboBox;
+class QLineEdit;
+class QStackedWidget;
+
+namespace Ui { class TFormLogout; }
+
+// The main window: one page control without tabs whose pages are the login, the profile
+// choice, the password recovery and one work page per profile. Closing it ends the
+// program. Work pages built by the subsystems are inserted at their place in the fixed
+// page order; a page that is not built is simply absent.
+class TFormLogout : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFormLogout(QWidget* parent = nullptr);
+    ~TFormLogout() override;
+
+    // The login state (the shared object of ui/LoginState.h).
+    qint32& IdUsuario;
+    QString& Usuario;
+    bool& Procesando;
+
+    // The page names of PageControl1, in index order.
+    static const QStringList& pageOrder();
+
+    QStackedWidget* PageControl1() const;
+    // The page with that objectName, or null when it is not built.
+    QWidget* page(const QString& name) const;
+    // Adds a work page (named by its objectName, one of pageOrder()) at its place.
+    void insertPage(QWidget* page);
+    // Selects a page; an absent page leaves the current one.
+    void showPage(const QString& name);
+    QString currentPageName() const;
+
+    // The profiles of the logged-in user, as listed in ComboBox1.
+    QStringList Perfiles() const;
+
+    // Event handlers, public so that tests drive them exactly as the buttons do.
+    void SpeedButton1Click();   // "Iniciar": login
+    void SpeedButton2Click();   // "Salir"
+    void SpeedButton3Click();   // eye: show or mask the password
+    void SpeedButton4Click();   // "¿Olvidaste tu contraseña?"
+    void SpeedButton5Click();   // "Aceptar": act on the chosen profile
+    void SpeedButton6Click();   // "Cancelar": back to the login page
+    void SpeedButton7Click();   // "Restablecer contraseña": mail and register a code
+    void SpeedButton8Click();   // "Volver Inicio"
+    void SpeedButton9Click();   // "Restablecer contraseña": change the password
+    void SpeedButton10Click();  // "Cancelar"
+
+Q_SIGNALS:
+    // The main window was shown and its first page painted.
+    void firstPainted();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addWorkPages();
+    void applyLook();
+
+    Ui::TFormLogout* ui;
+    bool painted_ = false;
+};
+
+// The one main window.
+extern TFormLogout* FormLogout;
+
+// A new recovery code: ten decimal digits, 1000000000 to 9999999999, from the operating
+// system's cryptographically secure random source.
+QString NuevoCodigoRecuperacion();

@@ -1,0 +1,53 @@
+// The program: sets the application up, creates the main window and then the secondary
+// windows, and runs the event loop until the main window closes.
+#include "app/SecondaryWindows.h"
+#include "app/StoreSmtpPasswordCommand.h"
+#include "app/TFormLogout.h"
+#include "backend/Settings.h"
+#include "ui/Application.h"
+#include "ui/QtDialogs.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <curl/curl.h>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--store-smtp-password") == 0) {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(u"Velunda"_s);
+            const int rc = StoreSmtpPasswordCommand();
+            curl_global_cleanup();
+            return rc;
+        }
+    }
+
+    Application app(argc, argv);
+    QCoreApplication::setOrganizationName(u"Velunda"_s);
+    QCoreApplication::setApplicationName(u"Velunda"_s);
+    QGuiApplication::setApplicationDisplayName(u"Sistema de Información del Departamento de Velunda"_s);
+    loadSettings(QCoreApplication::arguments());
+
+    QtDialogs qtDialogs;
+    setDialogs(&qtDialogs);
+
+    int rc = 0;
+    {
+        TFormLogout formLogout;
+        createSecondaryWindows(&formLogout);
+
+        // For start-up timing: leave as soon as the login page has been painted.
+        if (QCoreApplication::arguments().contains(u"--exit-when-shown"_s))
+            QObject::connect(&formLogout, &TFormLogout::firstPainted, &app, [] { QCoreApplication::exit(0); });
+
+        formLogout.showMaximized();
+        rc = QCoreApplication::exec();
+    }
+    curl_global_cleanup();
+    return rc;
+}
