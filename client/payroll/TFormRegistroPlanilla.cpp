@@ -1,15 +1,15 @@
 #include "payroll/TFormRegistroPlanilla.h"
 #include "ui_TFormRegistroPlanilla.h"
 
+#include "backend/FailureWays.h"
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
 #include "ui/Dialogs.h"
+#include "ui/WaitCursor.h"
 
 #include <QDate>
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -129,9 +129,9 @@ void GrabarPlanilla()
         u"idUsuario="_s + QString::number(f->IdUsuario),
         u"mes="_s + f->ComboBoxMes()->currentText(),
     };
-    try {
-        PostForm(u"/grabarPlanilla.php"_s, fields);   // the answer is not read
-    } catch (const std::exception& e) {
-        dialogs().message(QString::fromUtf8(e.what()));
-    }
+    // The answer is not read: the reloaded list shows whether the payroll was created.
+    showingOwnText([&] {
+        WaitCursor wait;
+        PostForm(u"/grabarPlanilla.php"_s, fields);
+    });
 }

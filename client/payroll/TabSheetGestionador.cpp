@@ -1,15 +1,19 @@
 #include "payroll/TabSheetGestionador.h"
 #include "ui_TabSheetGestionador.h"
 
+#include "backend/FailureWays.h"
+#include "cashier/TFormImprimirCheque.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "payroll/PayrollIcons.h"
 #include "payroll/TFormRegistroPlanilla.h"
+#include "report/Logo.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/LoginState.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QHash>
@@ -93,6 +97,7 @@ std::vector<GridColumn> planillaColumns()
         dataColumn(u"fechaInicialPlanilla"_s, u"Fec. ini. Pla."_s, 80),
         dataColumn(u"fechaFinalPlanilla"_s, u"Fec. Fin. Pla."_s, 80),
         actionColumn(u"procesar"_s, u"Proc."_s, 36, PayrollImage::Procesar),
+        actionColumn(u"cheque"_s, u"Cheq."_s, 36, PayrollImage::Cheque),
         actionColumn(u"verificar"_s, u"Veri."_s, 36, PayrollImage::Verificar),
         actionColumn(u"anular"_s, u"Anul."_s, 36, PayrollImage::Anular),
     };
@@ -116,19 +121,6 @@ const QHash<QString, QString>& columnHints()
     return hints;
 }
 
-// A command whose failure shows the failure's own text and lets the caller go on.
-template <typename Post>
-bool postShowingFailure(Post post)
-{
-    try {
-        post();
-        return true;
-    } catch (const std::exception& e) {
-        dialogs().message(QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 }  // namespace
 
 TabSheetGestionador::TabSheetGestionador(QWidget* parent)
@@ -140,6 +132,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
 
     ui->setupUi(this);
 
+    ui->ImageLogo->setPixmap(QPixmap::fromImage(report::logo()));
     ui->BitBtn5->setIcon(payrollIcon(PayrollImage::Planilla));
     ui->BitBtn3->setIcon(payrollIcon(PayrollImage::Volver));
     ui->ToolButton8->setIcon(payrollIcon(PayrollImage::NuevaPlanilla));
@@ -265,6 +258,8 @@ void TabSheetGestionador::DBGrid5CellClick(const QString& fieldName)
         else
             dialogs().message(u"La planilla ya fue verificada NO puede anular. Gracias!!!"_s);
     }
+    if (fieldName == u"cheque")
+        ImprimirCheque(rows.text(u"idPlanilla"), estado);
     if (fieldName == u"verificar") {
         if (!dialogs().confirm(u"Esta seguro que desea verificar!!!"_s))
             return;
@@ -287,6 +282,7 @@ void CargarPlanilla()
     TabSheetGestionador* page = TabSheetGestionador::instance();
     if (!page)
         return;
+    WaitCursor wait;
     const QByteArray answer = PostForm(u"/cargarPlanilla.php"_s, {});
     LoadOptions options;
     options.preCheck = LoadOptions::PreCheck::Negativo;
@@ -307,7 +303,10 @@ void CargarDatosDeCaja()
         fields << field + u'=' + rows.text(field);
     }
     // The answer is not read; a failed post leaves the waiting label up.
-    if (!postShowingFailure([&] { PostForm(u"/cargarDatosDeCaja.php"_s, fields); }))
+    if (!showingOwnText([&] {
+            WaitCursor wait;
+            PostForm(u"/cargarDatosDeCaja.php"_s, fields);
+        }))
         return;
     page->LabelProcesando()->setVisible(false);
     dialogs().message(u"Los datos de caja fueron obtenidos sarisfactoriamente"_s);
@@ -315,7 +314,8 @@ void CargarDatosDeCaja()
 
 void VerificarPlanilla(const QString& idPlanilla)
 {
-    postShowingFailure([&] {
+    showingOwnText([&] {
+        WaitCursor wait;
         PostForm(u"/verificarPlanilla.php"_s,
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });
@@ -324,7 +324,8 @@ void VerificarPlanilla(const QString& idPlanilla)
 
 void AnularPlanilla(const QString& idPlanilla, const QString&, const QString&)
 {
-    postShowingFailure([&] {
+    showingOwnText([&] {
+        WaitCursor wait;
         PostForm(u"/anularPlanilla.php"_s,
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });
