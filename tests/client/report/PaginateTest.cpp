@@ -1,0 +1,232 @@
+#include "report/Fonts.h"
+#include "report/Paginate.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+std::vector<TextItem> textsOf(const Page& page)
+{
+    std::vector<TextItem> out;
+    for (const Primitive& p : page.items)
+        if (const auto* t = std::get_if<TextItem>(&p))
+            out.push_back(*t);
+    return out;
+}
+
+QStringList stringsOf(const Page& page)
+{
+    QStringList out;
+    for (const TextItem& t : textsOf(page))
+        out << t.text;
+    return out;
+}
+
+// Texts that start with a prefix, in page order, with the prefix removed.
+QStringList tagged(const Document& doc, const QString& prefix)
+{
+    QStringList out;
+    for (const Page& page : doc.pages)
+        for (const QString& s : stringsOf(page))
+            if (s.startsWith(prefix))
+                out << s.mid(prefix.size());
+    return out;
+}
+
+// Page header 100 px, page footer 50 px, detail 100 px, 10 mm margins on Letter: the body
+// runs from 137.8 to 968.2, so eight detail rows fit on a page.
+Layout smallLayout()
+{
+    Layout l;
+    l.setMarginsMm(10);
+    l.pageHeader = Band{100, {Element::label(0, 0, QStringLiteral("HEADER"))}};
+    l.pageFooter = Band{50, {Element::systemInfo(0, 0, SystemInfo::PageNumber).named(QStringLiteral("pageNo"))}};
+    l.detail = Band{100, {Element::dataText(0, 0, QStringLiteral("name")).named(QStringLiteral("name"))}};
+    return l;
+}
+
+Hooks prefixed()
+{
+    Hooks h;
+    h.on(QStringLiteral("name"), [](QString& t, const PrintContext&) { t.prepend(u"row:"); });
+    h.on(QStringLiteral("pageNo"), [](QString& t, const PrintContext&) { t.prepend(u"page:"); });
+    h.on(QStringLiteral("no"), [](QString& t, const PrintContext&) {
+        t = QStringLiteral("no:%1").arg(t.toInt() + 1);
+    });
+    return h;
+}
+
+TableRows namedRows(int n)
+{
+    TableRows rows({QStringLiteral("name")});
+    for (int i = 1; i <= n; ++i)
+        rows.append({QStringLiteral("R%1").arg(i)});
+    return rows;
+}
+
+TEST(Paginate, RowsThatDoNotFitMoveToTheNextPageWithHeaderAndFooterOnEveryPage)
+{
+    const Document doc = Paginate(smallLayout(), namedRows(20), prefixed());
+    ASSERT_EQ(doc.pages.size(), 3u);
+    const double footerTop = 1056 - 10 * pxPerMm - 50;
+    int perPage[3] = {};
+    for (size_t p = 0; p < 3; ++p) {
+        const auto items = textsOf(doc.pages[p]);
+        EXPECT_EQ(items.front().text, QStringLiteral("HEADER"));
+        EXPECT_NEAR(items.front().box.top(), 10 * pxPerMm, 1e-9);
+        EXPECT_EQ(items.back().text, QStringLiteral("page:%1").arg(p + 1));
+        EXPECT_NEAR(items.back().box.top(), footerTop, 1e-9);
+        for (const TextItem& t : items) {
+            if (t.text.startsWith(u"row:")) {
+                ++perPage[p];
+                EXPECT_LE(t.box.top() + 100, footerTop + 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(perPage[0], 8);
+    EXPECT_EQ(perPage[1], 8);
+    EXPECT_EQ(perPage[2], 4);
+    EXPECT_EQ(tagged(doc, QStringLiteral("row:")).join(u','),
+              QStringLiteral("R1,R2,R3,R4,R5,R6,R7,R8,R9,R10,R11,R12,R13,R14,R15,R16,R17,R18,R19,R20"));
+}
+
+// A faculty that comes back after another starts a group of its own; numbering, sums and
+// counts are local to each group, the summary covers every row.
+Layout groupedLayout(bool newPage)
+{
+    Layout l = smallLayout();
+    l.detail = Band{20, {
+        Element::systemInfo(0, 0, SystemInfo::DetailCount).named(QStringLiteral("no")),
+        Element::dataText(60, 0, QStringLiteral("name")).named(QStringLiteral("name")),
+    }};
+    Group g;
+    g.field = QStringLiteral("fac");
+    g.newPage = newPage;
+    g.header = Band{20, {Element::dataText(0, 0, QStringLiteral("fac")).named(QStringLiteral("head"))}};
+    g.footer = Band{20, {
+        Element::result(0, 0, ResultKind::Sum, QStringLiteral("monto")).masked(QStringLiteral("#,###,##0.00")).named(QStringLiteral("sum")),
+        Element::result(200, 0, ResultKind::Count, QStringLiteral("monto")).named(QStringLiteral("count")),
+    }};
+    l.groups.push_back(g);
+    l.summary = Band{20, {
+        Element::result(0, 0, ResultKind::Sum, QStringLiteral("monto")).masked(QStringLiteral("#,###,##0.00")).named(QStringLiteral("total")),
+        Element::systemInfo(200, 0, SystemInfo::RecordNumber).named(QStringLiteral("recno")),
+    }};
+    return l;
+}
+
+TableRows facultyRows()
+{
+    return TableRows({QStringLiteral("name"), QStringLiteral("fac"), QStringLiteral("monto")},
+                     {{QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("1000")},
+                      {QStringLiteral("a2"), QStringLiteral("A"), QStringLiteral("1500")},
+                      {QStringLiteral("b1"), QStringLiteral("B"), QStringLiteral("200")},
+                      {QStringLiteral("b2"), QStringLiteral("B"), QStringLiteral("300")},
+                      {QStringLiteral("b3"), QStringLiteral("B"), QStringLiteral("12.5")},
+                      {QStringLiteral("a3"), QStringLiteral("A"), QStringLiteral("7")}});
+}
+
+Hooks groupHooks()
+{
+    Hooks h = prefixed();
+    for (const char* tag : {"head", "sum", "count", "total", "recno"}) {
+        const QString name = QString::fromLatin1(tag);
+        h.on(name, [name](QString& t, const PrintContext&) { t = name + u':' + t; });
+    }
+    return h;
+}
+
+TEST(Paginate, GroupsBreakWhenTheFieldChangesWithLocalNumbersSumsAndCounts)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool newPage : {false, true}) {
+        SCOPED_TRACE(newPage ? "new page per group" : "groups run on");
+        const Document doc = Paginate(groupedLayout(newPage), facultyRows(), groupHooks());
+        ASSERT_EQ(doc.pages.size(), newPage ? 3u : 1u);
+        // every group on a page of its own, and no blank first page
+        if (newPage) {
+            EXPECT_TRUE(stringsOf(doc.pages[0]).contains(u"head:A"));
+            EXPECT_TRUE(stringsOf(doc.pages[1]).contains(u"head:B"));
+            EXPECT_TRUE(stringsOf(doc.pages[2]).contains(u"head:A"));
+            EXPECT_TRUE(stringsOf(doc.pages[2]).contains(u"total:3,019.50"));
+        }
+        QStringList sequence;
+        for (const Page& page : doc.pages)
+            for (const QString& s : stringsOf(page))
+                if (s != u"HEADER" && !s.startsWith(u"page:"))
+                    sequence << s;
+        EXPECT_EQ(sequence.join(u' ').toStdString(),
+                  QStringLiteral("head:A no:1 row:a1 no:2 row:a2 sum:2,500.00 count:2 "
+                                 "head:B no:1 row:b1 no:2 row:b2 no:3 row:b3 sum:512.50 count:3 "
+                                 "head:A no:1 row:a3 sum:7.00 count:1 "
+                                 "total:3,019.50 recno:7").toStdString());
+    }
+}
+
+TEST(Paginate, TextIsCutToWholeCharactersThatFitItsBox)
+{
+    Layout l;
+    l.detail = Band{20, {Element::dataText(0, 0, QStringLiteral("name")).boxWidth(60)}};
+    const QString longText = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const Document doc = Paginate(l, TableRows({QStringLiteral("name")}, {{longText}, {QStringLiteral("AB")}}));
+    const auto items = textsOf(doc.pages.at(0));
+    ASSERT_EQ(items.size(), 2u);
+    const QString cut = items[0].text;
+    const QFontMetricsF& fm = referenceMetrics(l.font);
+    EXPECT_TRUE(longText.startsWith(cut));
+    EXPECT_GT(cut.size(), 2);
+    EXPECT_LE(fm.horizontalAdvance(cut), 60);
+    EXPECT_GT(fm.horizontalAdvance(longText.left(cut.size() + 1)), 60);
+    EXPECT_EQ(items[0].box.width(), 60);
+    EXPECT_EQ(items[1].text, QStringLiteral("AB"));
+}
+
+TEST(Paginate, ABandTallerThanWhatIsLeftMovesOnAndOneTallerThanAPageIsCut)
+{
+    Layout l = smallLayout();
+    // the body holds 830 px: after eight rows a 200 px summary needs a new page ...
+    l.summary = Band{200, {Element::label(0, 0, QStringLiteral("SUMMARY"))}};
+    Document doc = Paginate(l, namedRows(8), prefixed());
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_FALSE(stringsOf(doc.pages[0]).contains(u"SUMMARY"));
+    EXPECT_TRUE(stringsOf(doc.pages[1]).contains(u"SUMMARY"));
+    EXPECT_TRUE(stringsOf(doc.pages[1]).contains(u"page:2"));
+
+    // ... and a 2000 px band is placed on a fresh page and cut at the footer
+    l.summary = Band{2000, {Element::label(0, 0, QStringLiteral("TOP")), Element::label(0, 1500, QStringLiteral("LOST"))}};
+    doc = Paginate(l, namedRows(1), prefixed());
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_TRUE(stringsOf(doc.pages[1]).contains(u"TOP"));
+    EXPECT_FALSE(stringsOf(doc.pages[1]).contains(u"LOST"));
+
+    // a detail band taller than a page still lets every row through, one page each
+    l.summary.reset();
+    l.detail->height = 5000;
+    doc = Paginate(l, namedRows(3), prefixed());
+    EXPECT_EQ(doc.pages.size(), 3u);
+}
+
+TEST(Paginate, NoRowsGiveOnePageWithHeaderSummaryAndFooter)
+{
+    Layout l = groupedLayout(true);
+    const Document doc = Paginate(l, TableRows({QStringLiteral("name"), QStringLiteral("fac"), QStringLiteral("monto")}),
+                                  groupHooks());
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(stringsOf(doc.pages[0]).join(u' '), QStringLiteral("HEADER total:0.00 recno:1 page:1"));
+}
+
+TEST(Fonts, ArialAndArialNarrowDrawWithTheirMetricTwins)
+{
+    EXPECT_EQ(QFontInfo(deviceFont(FontSpec{QStringLiteral("Arial"), 13}, 96)).family(),
+              resolvedFamily(QStringLiteral("Arial")));
+    for (const auto& [asked, twin] : {std::pair{"Arial", "Liberation Sans"},
+                                      std::pair{"Arial Narrow", "Liberation Sans Narrow"}}) {
+        const QString family = QFontInfo(deviceFont(FontSpec{QString::fromLatin1(asked), 15}, 96)).family();
+        EXPECT_TRUE(family == QLatin1StringView(asked) || family == QLatin1StringView(twin)) << family.toStdString();
+    }
+}
+
+}  // namespace
