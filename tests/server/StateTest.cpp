@@ -1,0 +1,361 @@
+// The service's state machines end to end: payrolls, folder documents, ticket
+// windows, holidays, users and role assignments, password recovery.
+#include "HttpClient.h"
+#include "ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace servertest;
+
+namespace {
+
+class States : public ::testing::Test {
+protected:
+    Response call(const std::string& path, const Fields& fields = {})
+    {
+        return post(server_.baseUrl() + path, fields);
+    }
+    std::string payrollState(const std::string& id)
+    {
+        const std::string body = call("/cargarPlanilla.php").body;
+        const std::string key = "\"idPlanilla\":\"" + id + "\"";
+        const auto at = body.find(key);
+        if (at == std::string::npos)
+            return "(missing)";
+        const auto state = body.find("\"estadoPlanilla\":\"", at) + 18;
+        return body.substr(state, body.find('"', state) - state);
+    }
+    ServerFixture server_;
+};
+
+// A PDF of the given number of pages.
+std::string pdf(int pages)
+{
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    auto object = [&](const std::string& body) {
+        offsets.push_back(out.size());
+        out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (auto offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// Page objects of an uncompressed PDF (qpdf writes only the reachable ones).
+int pageCount(const std::string& bytes)
+{
+    static const std::regex page(R"(/Type\s*/Page[^s])");
+    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+TEST_F(States, PayrollLifecycle)
+{
+    const Fields registration = {{"numeroPlanilla", "5"},           {"descripcionPlanilla", "PLANILLA JUNIO"},
+                                 {"fechaInicialPlanilla", "2024-06-01"}, {"fechaFinalPlanilla", "2024-06-30"},
+                                 {"fechaInicioPlanillaDeCaja", "2024-05-15"}, {"fechaFinPlanillaDeCaja", "2024-05-31"},
+                                 {"idUsuario", "3"},              {"mes", "JUNIO"}};
+    ASSERT_EQ(call("/grabarPlanilla.php", registration).body, "positivo");
+    EXPECT_EQ(payrollState("5"), "REGISTRADO");
+
+    // Refused commands change nothing.
+    EXPECT_EQ(call("/verificarPlanilla.php", {{"idPlanilla", "5"}, {"idUsuario", "3"}}).body, "negativo");
+    EXPECT_EQ(payrollState("5"), "REGISTRADO");
+    EXPECT_EQ(call("/imprimirCheque.php", {{"idPlanilla", "5"}}).body, "negativo");
+
+    const Fields process = {{"fechaInicialPlanilla", "2024-06-01"}, {"fechaFinalPlanilla", "2024-06-30"},
+                            {"fechaInicioPlanillaDeCaja", "2024-05-15"}, {"fechaFinPlanillaDeCaja", "2024-05-31"},
+                            {"idPlanilla", "5"}, {"numeroPlanilla", "5"}, {"mes", "JUNIO"}};
+    EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "positivo");
+    EXPECT_EQ(payrollState("5"), "PROCESADO");
+    EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "negativo") << "processed only once";
+    // June 2024: 20 working days at 12 Bs, paid to the five active cheque holders.
+    const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
+    EXPECT_NE(cash.find(R"("monto":"24000","mes":"06")"), std::string::npos) << cash;
+
+    // Verification needs a manager; the one who asks is checked.
+    EXPECT_EQ(call("/verificarPlanilla.php", {{"idPlanilla", "5"}, {"idUsuario", "4"}}).body, "negativo");
+    EXPECT_EQ(payrollState("5"), "PROCESADO");
+    EXPECT_EQ(call("/verificarPlanilla.php", {{"idPlanilla", "5"}, {"idUsuario", "7"}}).body, "positivo");
+    EXPECT_EQ(payrollState("5"), "VERIFICADO");
+    EXPECT_EQ(call("/anularPlanilla.php", {{"idPlanilla", "5"}, {"idUsuario", "3"}}).body, "negativo");
+    EXPECT_EQ(payrollState("5"), "VERIFICADO");
+
+    // Annulling a processed payroll removes its cashier records.
+    EXPECT_EQ(call("/anularPlanilla.php", {{"idPlanilla", "2"}, {"idUsuario", "3"}}).body, "positivo");
+    EXPECT_EQ(payrollState("2"), "ANULADO");
+    EXPECT_EQ(call("/cargarPlanillaParaCaja.php", {{"mes", "04"}, {"gestion", "2024"}}).body, "negativo");
+    EXPECT_EQ(call("/anularPlanilla.php", {{"idPlanilla", "3"}, {"idUsuario", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/cargarDatosDeCaja.php", {{"idPlanilla", "3"}}).body, "negativo");
+}
+
+TEST_F(States, PayrollRegistrationRefusesBadValues)
+{
+    const Fields good = {{"numeroPlanilla", "9"},           {"descripcionPlanilla", "X"},
+                         {"fechaInicialPlanilla", "2024-07-01"}, {"fechaFinalPlanilla", "2024-07-31"},
+                         {"fechaInicioPlanillaDeCaja", "2024-06-15"}, {"fechaFinPlanillaDeCaja", "2024-06-30"},
+                         {"idUsuario", "3"},              {"mes", "JULIO"}};
+    const std::vector<std::pair<std::string, std::string>> changes = {
+        {"numeroPlanilla", ""},         {"numeroPlanilla", "9; DROP TABLE payrolls"},
+        {"fechaFinalPlanilla", "2024-06-30"}, {"fechaInicialPlanilla", "2024-02-30"},
+        {"fechaFinPlanillaDeCaja", "30/06/2024"}, {"mes", "JULY"},
+        {"idUsuario", "4"},             {"idUsuario", "8"},
+    };
+    for (const auto& [name, value] : changes) {
+        Fields fields = good;
+        for (auto& f : fields)
+            if (f.first == name)
+                f.second = value;
+        EXPECT_EQ(call("/grabarPlanilla.php", fields).body, "negativo") << name << "=" << value;
+    }
+    EXPECT_EQ(payrollState("9"), "(missing)");
+    EXPECT_EQ(call("/grabarPlanilla.php", good).body, "positivo");
+}
+
+TEST_F(States, FolderDocumentLifecycle)
+{
+    const std::string base = server_.baseUrl();
+    // Folder 202400004 has no document yet.
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000000.pdf", pdf(2)).body, "positivo");
+    EXPECT_EQ(get(base + "/folders/f2024000042024.pdf").status, 404) << "not served before it is recorded";
+    const Fields record = {{"codigoKem", "202400004"}, {"gestion", "2024"}, {"idUsuario", "registrador"},
+                           {"documento", "f2024000042024.pdf"}};
+    EXPECT_EQ(call("/actualizarCampoDocumento.php", record).body, "positivo");
+    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 2);
+    auto found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
+    EXPECT_NE(found.find(R"("documento":"f2024000042024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
+              std::string::npos)
+        << found;
+
+    // Another registrar cannot take over the registered document.
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000001.pdf", pdf(1)).body, "positivo");
+    Fields other = record;
+    other[2].second = "registrador2";
+    EXPECT_EQ(call("/actualizarCampoDocumento.php", other).body, "negativo");
+    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 2) << "the stored document is untouched";
+
+    // Pages are appended to the stored document.
+    EXPECT_EQ(upload(base + "/uploadLazarusInsert.php", "f2024000042024_1717000002.pdf", pdf(3)).body, "positivo");
+    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 5);
+    EXPECT_EQ(call("/bitacoraInsertar.php", {{"idUsuario", "registrador"}, {"documentoAfectado", "f2024000042024.pdf"}})
+                  .body,
+              "positivo");
+
+    const Fields key = {{"codigoKem", "202400004"}, {"gestion", "2024"}};
+    EXPECT_EQ(call("/verificarDocumento.php", key).body, "positivo");
+    EXPECT_EQ(call("/verificarDocumento.php", key).body, "negativo");
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000003.pdf", pdf(1)).body, "negativo")
+        << "a verified document is never replaced";
+    EXPECT_EQ(call("/anularDocumento.php", key).body, "positivo");
+    EXPECT_EQ(call("/anularDocumento.php", key).body, "negativo");
+    found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
+    EXPECT_NE(found.find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos) << found;
+    EXPECT_EQ(upload(base + "/uploadLazarusInsert.php", "f2024000042024_1717000004.pdf", pdf(1)).body, "negativo")
+        << "nothing to append to";
+}
+
+TEST_F(States, UploadsThatAreRefused)
+{
+    const std::string base = server_.baseUrl();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"f2024000042024_1.pdf", "not a pdf at all"},
+        {"f9999999992024_1.pdf", pdf(1)},       // no such folder
+        {"f2024000022024_1.pdf", pdf(1)},       // verified
+        {"../f2024000042024_1.pdf", pdf(1)},
+        {"f2024000042024.pdf", pdf(1)},         // not an upload name
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EQ(upload(base + "/uploadLazarus.php", name, bytes).body, "negativo") << name;
+    EXPECT_EQ(call("/actualizarCampoDocumento.php", {{"codigoKem", "202400005"}, {"gestion", "2024"},
+                                                     {"idUsuario", "registrador"}, {"documento", "f2024000052024.pdf"}})
+                  .body,
+              "negativo")
+        << "nothing was uploaded for it";
+}
+
+TEST_F(States, AnnouncementDocument)
+{
+    EXPECT_EQ(call("/insertarComunicado.php", {{"tituloComunicado", "NUEVO AVISO"}, {"detalleComunicado", "DETALLE"},
+                                               {"idUsuario", "6"}})
+                  .body,
+              "positivo");
+    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "4#informe final.pdf", pdf(1)).body,
+              "positivo");
+    const auto list = call("/cargarDetalleComunicado.php").body;
+    EXPECT_NE(list.find(R"("documentoComunicado":"comunicado4_informe_final.pdf","idUsuario":"6")"),
+              std::string::npos)
+        << list;
+    EXPECT_EQ(get(server_.baseUrl() + "/folders/comunicado4_informe_final.pdf").status, 200);
+    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "3#x.pdf", pdf(1)).body, "negativo")
+        << "announcement 3 is withdrawn";
+    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "x.pdf", pdf(1)).body, "negativo");
+}
+
+TEST_F(States, TicketWindows)
+{
+    const Fields window = {{"idPlanilla", "1"},
+                           {"fechaInicioTalonario", "2024-03-06 08:00:00.000"},
+                           {"fechaFinTalonario", "2024-03-06 10:00:00.000"},
+                           {"cantidad", "2"},
+                           {"descripcionTalonario", "TALONARIO C"},
+                           {"idUsuario", "3"}};
+    EXPECT_EQ(call("/grabarFechaHora.php", window).body, "procesado");
+    Fields processed = window;
+    processed[0].second = "2"; // a payroll that is only processed
+    EXPECT_EQ(call("/grabarFechaHora.php", processed).body, "negativo");
+    Fields backwards = window;
+    backwards[2].second = "2024-03-06 07:00:00.000";
+    EXPECT_EQ(call("/grabarFechaHora.php", backwards).body, "negativo");
+
+    const auto list = call("/cargarDetalleFechaHoraTalonario.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_NE(list.find(R"("idFechaHoraTalonario":"3","fechaInicioTalonario":"2024-03-06 08:00:00")"),
+              std::string::npos)
+        << list;
+
+    EXPECT_EQ(call("/procesarFechaHoraTalonario.php", {{"idPlanilla", "1"}, {"idFechaHoraTalonario", "3"}}).body,
+              "positivo");
+    EXPECT_EQ(call("/procesarFechaHoraTalonario.php", {{"idPlanilla", "1"}, {"idFechaHoraTalonario", "3"}}).body,
+              "negativo");
+    auto tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_NE(tickets.find(R"("fechaTicket":"2024-03-06 08:00:00","fecha":"2024-03-06")"), std::string::npos)
+        << tickets;
+    EXPECT_NE(tickets.find(R"("fechaTicket":"2024-03-06 09:00:00","fecha":"2024-03-06")"), std::string::npos)
+        << tickets;
+
+    // Annulling the window withdraws its pickup times.
+    EXPECT_EQ(call("/anularFechaHoraTalonario.php", {{"idFechaHoraTalonario", "3"}, {"idUsuario", "3"}}).body,
+              "positivo");
+    tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_EQ(tickets.find("2024-03-06"), std::string::npos) << tickets;
+    EXPECT_EQ(call("/anularFechaHoraTalonario.php", {{"idFechaHoraTalonario", "3"}, {"idUsuario", "3"}}).body,
+              "negativo");
+}
+
+TEST_F(States, Holidays)
+{
+    EXPECT_EQ(call("/grabarRegistroFeriado.php",
+                   {{"fechaFeriado", "2024-06-21"}, {"descripcionFeriado", "AÑO NUEVO ANDINO"}, {"idUsuario", "3"}})
+                  .body,
+              "positivo");
+    EXPECT_EQ(call("/grabarRegistroFeriado.php",
+                   {{"fechaFeriado", "2024-06-21"}, {"descripcionFeriado", "OTRA VEZ"}, {"idUsuario", "3"}})
+                  .body,
+              "negativo");
+    EXPECT_EQ(call("/anularDiasFeriados.php", {{"idDiasFeriados", "1"}, {"idUsuario", "3"}}).body, "negativo")
+        << "a holiday already used by a payroll stays";
+    EXPECT_EQ(call("/anularDiasFeriados.php", {{"idDiasFeriados", "4"}, {"idUsuario", "3"}}).body, "positivo");
+    const auto list = call("/cargarDiasFeriados.php").body;
+    EXPECT_NE(list.find(R"("fechaFeriado":"2024-06-21","descripcionFeriado":"AÑO NUEVO ANDINO","estadoFeriado":"ANULADO")"),
+              std::string::npos)
+        << list;
+
+    // A holiday in force shortens the next payroll: 2024-05-01 is a Wednesday.
+    EXPECT_EQ(call("/cargarDatosDeCaja.php", {{"idPlanilla", "3"}}).body, "positivo");
+    const auto may = call("/imprimirCheque.php", {{"idPlanilla", "3"}}).body;
+    EXPECT_NE(may.find(R"("kem":"202400001","mes":"5","dias":"22","monto":"264")"), std::string::npos) << may;
+}
+
+TEST_F(States, UsersAndRoles)
+{
+    const Fields user = {{"nombreCompletoUsuario", "NUEVA PERSONA"}, {"ciUsuario", "123"},
+                         {"celularUsuario", "7654321"},         {"correoElectronicoUsuario", "nueva@velunda.test"},
+                         {"nombreUsuario", "nueva"},           {"contrasenaUsuario", "clave-nueva"}};
+    EXPECT_EQ(call("/insertarUsuario.php", user).body, "positivo");
+    EXPECT_EQ(call("/insertarUsuario.php", user).body, "negativo") << "user names are unique";
+    const Fields login = {{"usuario", "nueva"}, {"contrasena", "clave-nueva"}};
+    EXPECT_EQ(call("/logout.php", login).body, "[]");
+
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "negativo");
+    EXPECT_EQ(call("/logout.php", login).body, R"([{"perfil":"CAJA","idUsuario":"10"}])");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "eliminado");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "negativo");
+    EXPECT_EQ(call("/logout.php", login).body, "[]");
+    EXPECT_EQ(call("/reactivarAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "positivo");
+    EXPECT_EQ(call("/detalleRolUsuario.php", {{"idUsuario", "10"}}).body,
+              R"([{"idUsuarioRol":"14","rol":"CAJA","estado":"ACTIVO"}])");
+
+    EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "positivo");
+    EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "negativo");
+
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "999"}, {"celularUsuario", "7"},
+                                             {"correoElectronicoUsuario", "otra@velunda.test"}})
+                  .body,
+              "modificado");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "eliminado");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "negativo");
+    EXPECT_EQ(call("/logout.php", login).body, "Acceso Denegado");
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "1"}, {"celularUsuario", "1"},
+                                             {"correoElectronicoUsuario", "x"}})
+                  .body,
+              "negativo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "8"}, {"idRol", "3"}}).body, "negativo")
+        << "no roles for a withdrawn user";
+}
+
+TEST_F(States, PasswordRecovery)
+{
+    const Fields code = {{"codigoRecuperacion", "4812345678"}, {"correoElectronicoUsuario", "CAJERO@velunda.test"}};
+    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", code).body, "positivo");
+    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "1234567890"},
+                                                      {"correoElectronicoUsuario", "nadie@velunda.test"}})
+                  .body,
+              "negativo");
+    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "1234567890"},
+                                                      {"correoElectronicoUsuario", "retirado@velunda.test"}})
+                  .body,
+              "negativo");
+    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "12345"},
+                                                      {"correoElectronicoUsuario", "cajero@velunda.test"}})
+                  .body,
+              "negativo");
+
+    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345679"}, {"contrasena", "nueva"}}).body,
+              "negativo");
+    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345678"}, {"contrasena", "nueva-clave"}}).body,
+              "positivo");
+    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345678"}, {"contrasena", "otra"}}).body,
+              "negativo")
+        << "a code is used once";
+    EXPECT_EQ(call("/logout.php", {{"usuario", "cajero"}, {"contrasena", "nueva-clave"}}).body,
+              R"([{"perfil":"CAJA","idUsuario":"4"}])");
+    EXPECT_EQ(call("/logout.php", {{"usuario", "cajero"}, {"contrasena", server_.password()}}).body,
+              "Acceso Denegado");
+}
+
+TEST_F(States, HolderUpdate)
+{
+    EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"nombreCompleto", "IGNORADO"}, {"ci", "777"},
+                                             {"cuenta", "1000-99"}})
+                  .body,
+              "positivo");
+    const auto found = call("/gestionadorBuscarFacultadTipoGestion.php",
+                            {{"facultad", "FACULTAD DE MEDICINA"}, {"tipo", "RENOVANTE"}, {"gestion", "2024"}})
+                           .body;
+    EXPECT_NE(found.find(R"("id":"2","facultad":"FACULTAD DE MEDICINA")"), std::string::npos) << found;
+    EXPECT_NE(found.find(R"("ci":"777")"), std::string::npos) << found;
+    EXPECT_NE(found.find(R"("cuenta":"1000-99")"), std::string::npos) << found;
+    EXPECT_EQ(found.find("IGNORADO"), std::string::npos);
+    EXPECT_EQ(call("/modificarBecario.php", {{"id", "999"}, {"ci", "1"}, {"cuenta", "1"}}).body, "negativo");
+}
+
+} // namespace
