@@ -4,7 +4,6 @@
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "ui/Dialogs.h"
-#include "ui/WaitCursor.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -92,7 +91,6 @@ void TFormProceso::fetchAndOpen()
     // function: the general error handler reports it and the window stays open.
     HttpResponse response;
     try {
-        WaitCursor wait;
         response = performRequest(request);
     } catch (const HttpError& e) {
         dialogs().message(QString::fromUtf8(e.what()));

@@ -1,9 +1,15 @@
 #include "backend/Transport.h"
 
+#include "ui/WaitCursor.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -99,7 +105,15 @@ HttpResponse performRequest(const HttpRequest& request)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
 
-    const CURLcode code = curl_easy_perform(c);
+    CURLcode code;
+    {
+        // The window is blocked while the request runs; show it.
+        std::optional<WaitCursor> wait;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+            && QThread::currentThread() == QCoreApplication::instance()->thread())
+            wait.emplace();
+        code = curl_easy_perform(c);
+    }
     if (code != CURLE_OK) {
         const std::string text = errorText[0] ? std::string(errorText) : curl_easy_strerror(code);
         if (isHttpLevel(code))

@@ -85,5 +85,5 @@ TEST_F(HttpsPost, WorksWithTheOfficeCaAndRefusesAnUnknownCertificate)
 
     qputenv("VELUNDA_CA_FILE", dir.filePath(u"ca.pem"_s).toLocal8Bit());
     EXPECT_EQ(PostForm(u"/logout.php"_s, {u"usuario=José Pérez"_s}),
-              "eco:usuario=Jos%C3%A9%20P%C3%A9rez");
+              "HTTP/1.1 connection,content-length,content-type,host|usuario=Jos%C3%A9%20P%C3%A9rez");
 }

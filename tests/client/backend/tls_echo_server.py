@@ -1,7 +1,8 @@
 """A loopback HTTPS server for the client's TLS tests.
 
 Usage: tls_echo_server.py CERT KEY
-Prints the port it listens on, then answers every POST with "eco:" and the request body.
+Prints the port it listens on, then answers every POST with its HTTP version, the names
+of its headers (lower-case, sorted) and its body: "HTTP/1.1 host,...|body".
 """
 import http.server
 import ssl
@@ -13,7 +14,8 @@ class Echo(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        answer = b"eco:" + body
+        names = ",".join(sorted(k.lower() for k in self.headers.keys()))
+        answer = (self.request_version + " " + names + "|").encode() + body
         self.send_response(200)
         self.send_header("Content-Length", str(len(answer)))
         self.send_header("Connection", "close")
