@@ -19,23 +19,36 @@ bool readable(int fd)
 
 } // namespace
 
-CaptureServer::CaptureServer()
+int CaptureServer::listenLoopback(int backlog, quint16* port)
 {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenFd_ < 0)
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
         throw std::runtime_error("capture server: socket failed");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || ::listen(listenFd_, 16) != 0
-        || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(fd, backlog) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
         throw std::runtime_error("capture server: cannot listen on loopback");
     }
-    port_ = ntohs(addr.sin_port);
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
+quint16 CaptureServer::closedPort()
+{
+    quint16 port = 0;
+    ::close(listenLoopback(1, &port));
+    return port;
+}
+
+CaptureServer::CaptureServer()
+{
+    listenFd_ = listenLoopback(16, &port_);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -39,6 +39,12 @@ public:
     static QByteArray response(const QByteArray& status, const QByteArray& body,
                                const QByteArray& extraHeaders = {});
 
+    // A socket listening on 127.0.0.1 on a free port with the given accept backlog; the
+    // port is stored in *port. Throws when the system refuses.
+    static int listenLoopback(int backlog, quint16* port);
+    // A loopback port on which nobody listens (it was free a moment ago).
+    static quint16 closedPort();
+
     // The raw requests received so far, in order.
     std::vector<QByteArray> requests() const;
     QByteArray lastRequest() const;

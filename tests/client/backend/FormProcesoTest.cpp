@@ -16,12 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -193,15 +189,7 @@ TEST_F(FormProcesoTest, AWriteThatFailsHalfwayLeavesTheOpenCopyUntouched)
 
 TEST_F(FormProcesoTest, NoConnectionGoesToTheGeneralHandlerAndTheWindowStaysOpen)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ::close(fd);
-    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(ntohs(addr.sin_port));
+    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(CaptureServer::closedPort());
 
     bool openWhenReported = false;
     dialogs.modalScripts.push_back([&](QDialog* d) {

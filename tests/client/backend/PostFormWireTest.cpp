@@ -98,16 +98,7 @@ TEST_F(PostFormWire, BodyIsTheAnswerWhateverTheStatusAndRedirectsAreNotFollowed)
 
 TEST_F(PostFormWire, RefusedConnectionIsATransportError)
 {
-    // A port that was just free and has nobody listening.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ::close(fd);
-    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(ntohs(addr.sin_port));
+    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(CaptureServer::closedPort());
 
     try {
         PostForm(u"/logout.php"_s, {u"idUsuario=1"_s});
@@ -121,14 +112,12 @@ TEST_F(PostFormWire, ConnectTimeOutIsATransportErrorAfterThreeSeconds)
 {
     // A listener whose accept queue is full drops further connection attempts, so the
     // connection is never made.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 port = 0;
+    const int listener = CaptureServer::listenLoopback(0, &port);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    addr.sin_port = htons(port);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int c = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -136,7 +125,7 @@ TEST_F(PostFormWire, ConnectTimeOutIsATransportErrorAfterThreeSeconds)
         ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         fillers.push_back(c);
     }
-    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(ntohs(addr.sin_port));
+    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(port);
 
     QElapsedTimer clock;
     clock.start();
