@@ -171,6 +171,11 @@ CREATE TABLE dining_registrations (
 );
 CREATE INDEX dining_registrations_date ON dining_registrations(date);
 )sql",
+        // 2: the search lists come out in these orders without a sort step
+        R"sql(
+CREATE INDEX holders_order ON holders(faculty, surnames, names);
+CREATE INDEX folders_order ON folders(faculty, student_name);
+)sql",
     };
     return all;
 }

@@ -1,0 +1,109 @@
+// Several clients at once for a few seconds on loopback: registrations,
+// racing processing commands, logins and list reads. Afterwards the data must
+// add up exactly.
+#include "HttpClient.h"
+#include "ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <thread>
+#include <vector>
+
+using namespace servertest;
+
+namespace {
+
+int countOf(const std::string& body, const std::string& needle)
+{
+    int n = 0;
+    for (auto at = body.find(needle); at != std::string::npos; at = body.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Concurrency, ParallelClientsLeaveConsistentData)
+{
+    ServerFixture server;
+    const std::string base = server.baseUrl();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    constexpr int kWriters = 4;
+    constexpr int kMaxRounds = 40;
+
+    std::atomic<int> registered{0}, processed{0}, verified{0}, failures{0};
+    std::atomic<int> nextNumber{100};
+
+    auto writer = [&] {
+        for (int round = 0; round < kMaxRounds && std::chrono::steady_clock::now() < deadline; ++round) {
+            try {
+                const std::string number = std::to_string(nextNumber++);
+                const auto r = post(base + "/grabarPlanilla.php",
+                                    {{"numeroPlanilla", number}, {"descripcionPlanilla", "CARGA " + number},
+                                     {"fechaInicialPlanilla", "2024-06-01"}, {"fechaFinalPlanilla", "2024-06-30"},
+                                     {"fechaInicioPlanillaDeCaja", "2024-05-15"}, {"fechaFinPlanillaDeCaja", "2024-05-31"},
+                                     {"idUsuario", "3"}, {"mes", "JUNIO"}});
+                if (r.body == "positivo")
+                    ++registered;
+                else
+                    ++failures;
+                // Every payroll still registered gets processing attempts from all writers.
+                const std::string list = post(base + "/cargarPlanilla.php", {}).body;
+                static const std::regex registeredRow(R"re("idPlanilla":"(\d+)","numeroPlanilla":"\d+","estadoPlanilla":"REGISTRADO")re");
+                for (auto it = std::sregex_iterator(list.begin(), list.end(), registeredRow); it != std::sregex_iterator();
+                     ++it) {
+                    const std::string id = (*it)[1];
+                    if (id == "3")
+                        continue; // the seeded May payroll stays as it is
+                    if (post(base + "/cargarDatosDeCaja.php", {{"idPlanilla", id}}).body == "positivo") {
+                        ++processed;
+                        if (post(base + "/verificarPlanilla.php", {{"idPlanilla", id}, {"idUsuario", "3"}}).body
+                            == "positivo")
+                            ++verified;
+                    }
+                }
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+    auto reader = [&] {
+        while (std::chrono::steady_clock::now() < deadline) {
+            try {
+                if (post(base + "/logout.php", {{"usuario", "cajero"}, {"contrasena", server.password()}}).body
+                    != R"([{"perfil":"CAJA","idUsuario":"4"}])")
+                    ++failures;
+                if (post(base + "/gestionadorBuscarFacultadTipoGestion.php",
+                         {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}})
+                        .body.rfind("[{", 0)
+                    != 0)
+                    ++failures;
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i)
+        threads.emplace_back(writer);
+    threads.emplace_back(reader);
+    threads.emplace_back(reader);
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_GT(registered.load(), 0);
+
+    // One new payroll per successful registration, each processed exactly once.
+    const std::string list = post(base + "/cargarPlanilla.php", {}).body;
+    EXPECT_EQ(countOf(list, "\"descripcionPlanilla\":\"CARGA "), registered.load());
+    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"VERIFICADO\""), 1 + verified.load());
+    EXPECT_EQ(verified.load(), processed.load());
+    // Each processing paid June to the five active cheque holders, once.
+    const std::string cash = post(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
+    EXPECT_EQ(countOf(cash, "\"monto\":\"24000\""), 5 * processed.load()) << cash.substr(0, 400);
+}
+
+} // namespace
