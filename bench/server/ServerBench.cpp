@@ -1,0 +1,131 @@
+// Requests per second and p99 latency of velunda-server on loopback with the
+// "large" data set (100,000 holders), for 1 and 8 concurrent clients. Every
+// request opens its own connection, as the desktop client does. Each run is
+// bounded: a fixed number of requests per client.
+#include "ServerFixture.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+ServerFixture& server()
+{
+    static std::unique_ptr<ServerFixture> instance = std::make_unique<ServerFixture>("large");
+    return *instance;
+}
+
+size_t discard(char*, size_t size, size_t count, void* total)
+{
+    *static_cast<size_t*>(total) += size * count;
+    return size * count;
+}
+
+// One request on a new connection; returns the answer's size.
+size_t request(const std::string& url, const std::string& body)
+{
+    CURL* curl = curl_easy_init();
+    size_t total = 0;
+    curl_slist* headers = curl_slist_append(nullptr, "Connection: close");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &total);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return rc == CURLE_OK ? total : 0;
+}
+
+// Runs `clients` threads of `perClient` requests each and reports throughput,
+// p50 and p99 latency.
+void load(benchmark::State& state, const char* path, const std::string& body, int perClient)
+{
+    const int clients = static_cast<int>(state.range(0));
+    const std::string url = server().baseUrl() + path;
+    if (request(url, body) == 0) {
+        state.SkipWithError("the service did not answer");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+        std::vector<std::size_t> bytes(static_cast<std::size_t>(clients), 0);
+        std::vector<std::thread> threads;
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                for (int i = 0; i < perClient; ++i) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    bytes[static_cast<std::size_t>(c)] += request(url, body);
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+
+        std::vector<double> all;
+        for (auto& l : latencies)
+            all.insert(all.end(), l.begin(), l.end());
+        std::sort(all.begin(), all.end());
+        const auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))]; };
+        std::size_t totalBytes = 0;
+        for (auto b : bytes)
+            totalBytes += b;
+        state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["answer_kB"] = static_cast<double>(totalBytes) / static_cast<double>(all.size()) / 1024.0;
+    }
+}
+
+void BM_CargarPlanilla(benchmark::State& state)
+{
+    load(state, "/cargarPlanilla.php", "", 200);
+}
+
+// A faculty's holders of one year (about 8,000 rows).
+void BM_BuscarBecariosFacultad(benchmark::State& state)
+{
+    load(state, "/gestionadorBuscarFacultadTipoGestion.php",
+         "facultad=FACULTAD%20DE%20MEDICINA&tipo=%25&gestion=2024", 5);
+}
+
+// Every holder of the year (about 66,000 rows).
+void BM_BuscarBecariosTodos(benchmark::State& state)
+{
+    load(state, "/gestionadorBuscarFacultadTipoGestion.php", "facultad=%25&tipo=%25&gestion=2024", 2);
+}
+
+BENCHMARK(BM_CargarPlanilla)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarBecariosFacultad)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuscarBecariosTodos)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    curl_global_cleanup();
+    return 0;
+}
