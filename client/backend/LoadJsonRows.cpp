@@ -6,28 +6,17 @@
 #include <simdjson.h>
 
 #include <charconv>
-#include <memory>
 #include <string>
 
 namespace {
 
-// One parser per thread, reused between loads; after a large answer it is dropped so that
-// its buffers (many times the answer's size) do not outlive the load.
-constexpr std::size_t kKeptParserCapacity = 4 * 1024 * 1024;
-
-thread_local std::unique_ptr<simdjson::dom::parser> parserOfThread;
-
+// One parser per thread, reused between loads: a fresh parser pays for touching its
+// buffers (several times the answer's size) on every load, which costs far more than the
+// parse itself. The parser keeps the buffers of the largest answer loaded so far.
 simdjson::dom::parser& sharedParser()
 {
-    if (!parserOfThread)
-        parserOfThread = std::make_unique<simdjson::dom::parser>(std::size_t(maxAnswerBytes));
-    return *parserOfThread;
-}
-
-void releaseLargeParser()
-{
-    if (parserOfThread && parserOfThread->capacity() > kKeptParserCapacity)
-        parserOfThread.reset();
+    thread_local simdjson::dom::parser parser{std::size_t(maxAnswerBytes)};
+    return parser;
 }
 
 std::string utf8(const QString& text)
@@ -119,9 +108,6 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
 
     // The whole answer is parsed and checked before any row changes.
     simdjson::dom::parser& parser = sharedParser();
-    struct Release {
-        ~Release() { releaseLargeParser(); }
-    } release;
 
     simdjson::dom::element document;
     if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document))

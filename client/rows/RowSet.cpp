@@ -138,6 +138,14 @@ void RowSet::clear()
 {
     beginChange();
     cells_.clear();
+    // Full chunks are kept for the next load: lists are reloaded with answers of a similar
+    // size, and fresh memory costs a page fault per page when it is first written.
+    for (Chunk& chunk : chunks_) {
+        if (chunk.capacity == kChunkSize) {
+            chunk.used = 0;
+            spareChunks_.push_back(std::move(chunk));
+        }
+    }
     chunks_.clear();
     bigTexts_.clear();
     visible_.clear();
@@ -237,10 +245,16 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
         if (!last || last->used + length > last->capacity) {
             if (chunks_.size() >= (std::size_t(1) << (32 - kChunkBits)))
                 throw LoadError("the row set is full");
-            std::uint32_t capacity = chunks_.empty() ? 4096 : kChunkSize;
+            // A row set that held many rows before starts again with one of its spare chunks.
+            std::uint32_t capacity = chunks_.empty() && spareChunks_.empty() ? 4096 : kChunkSize;
             while (capacity < length)
                 capacity *= 2;
-            chunks_.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+            if (capacity == kChunkSize && !spareChunks_.empty()) {
+                chunks_.push_back(std::move(spareChunks_.back()));
+                spareChunks_.pop_back();
+            } else {
+                chunks_.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+            }
         }
     }
     Chunk& chunk = chunks_.back();
@@ -462,6 +476,7 @@ std::size_t RowSet::allocatedBytes() const
     std::size_t bytes = cells_.capacity() * sizeof(Cell) + visible_.capacity() * sizeof(int);
     for (const Chunk& chunk : chunks_)
         bytes += chunk.capacity;
+    bytes += spareChunks_.size() * std::size_t(kChunkSize);
     for (const std::string& big : bigTexts_)
         bytes += big.capacity() + 1;
     return bytes;

@@ -158,6 +158,7 @@ private:
         std::uint32_t used;
     };
     std::vector<Chunk> chunks_;
+    std::vector<Chunk> spareChunks_;                // full chunks kept by clear()
     std::vector<std::string> bigTexts_;
     int rowCount_ = 0;
     bool editing_ = false;
