@@ -81,9 +81,10 @@ Reply searchFolders(Service& service, const Request& request)
     const std::string* year = request.field("gestion");
     if (!faculty || !kind || !year)
         return negativo();
-    auto st = service.db().query(std::string(kFolderColumns)
-                                 + "WHERE (?1 = '%' OR faculty = ?1) AND (?2 = '%' OR kind = ?2) "
-                                   "AND (?3 = '%' OR year = ?3) ORDER BY faculty, student_name, id");
+    auto st = service.db().query(std::string(kFolderColumns) + "WHERE "
+                                 + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1")
+                                 + " AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) "
+                                   "ORDER BY faculty, student_name, id");
     st.bind(1, *faculty).bind(2, *kind).bind(3, *year);
     JsonRows list;
     while (st.step())

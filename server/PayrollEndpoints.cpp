@@ -241,10 +241,13 @@ Reply searchHolders(Service& service, const Request& request)
     if (!faculty || !kind || !year)
         return negativo();
     Database& db = service.db();
-    auto st = db.query("SELECT id, faculty, application_state, kem, surnames || ' ' || names, ci, mobile, phone, "
-                       "modality, kind, account, payment_form, operation, start_date, end_date, career, year, remark "
-                       "FROM holders WHERE (?1 = '%' OR faculty = ?1) AND (?2 = '%' OR kind = ?2) "
-                       "AND (?3 = '%' OR year = ?3) ORDER BY faculty, surnames, names, id");
+    // One faculty is a range of the ordering index; "%" walks all of it.
+    const std::string columns = "SELECT id, faculty, application_state, kem, surnames || ' ' || names, ci, mobile, "
+                                "phone, modality, kind, account, payment_form, operation, start_date, end_date, "
+                                "career, year, remark FROM holders WHERE ";
+    const std::string rest = " AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) "
+                             "ORDER BY faculty, surnames, names, id";
+    auto st = db.query(columns + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1") + rest);
     st.bind(1, *faculty).bind(2, *kind).bind(3, *year);
     JsonRows list;
     static const char* const names[] = {"id",        "facultad", "estadoPostulacion", "kem",  "nombreCompleto",
