@@ -45,8 +45,13 @@ namespace {
 void appendEscaped(std::string& out, std::string_view text)
 {
     static const char hex[] = "0123456789abcdef";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t plain = 0; // start of the run of bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -58,11 +63,10 @@ void appendEscaped(std::string& out, std::string_view text)
                 out += "\\u00";
                 out += hex[c >> 4];
                 out += hex[c & 0xF];
-            } else {
-                out += ch;
             }
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 } // namespace
