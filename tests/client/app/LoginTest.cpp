@@ -1,0 +1,298 @@
+// Login, profile choice and the shell's page switches, driven through the real client
+// code against velunda-server (test data set) or a capture server for answers the
+// service never gives.
+#include "app/TFormLogout.h"
+#include "backend/Settings.h"
+#include "support/CaptureServer.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/LoginState.h"
+
+#include "ServerFixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#if defined(VELUNDA_HAVE_PAYROLL)
+#include "payroll/TabSheetGestionador.h"
+#include "rows/RowSet.h"
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loginState() = LoginState{};
+        window = std::make_unique<TFormLogout>();
+    }
+
+    template <class T> T* control(const char* name)
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void login(const QString& user, const QString& password)
+    {
+        control<QLineEdit>("Edit1")->setText(user);
+        control<QLineEdit>("Edit2")->setText(password);
+        window->SpeedButton1Click();
+    }
+
+    QStringList profiles() { return window->Perfiles(); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFormLogout> window;
+};
+
+class LoginAgainstService : public LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        password = QString::fromLatin1(ServerFixture::seedPassword());
+    }
+    ServerFixture server;
+    QString password;
+};
+
+TEST_F(LoginAgainstService, SuccessListsProfilesInOrderAndSetsTheLoginState)
+{
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    login(u"multi"_s, password);
+
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    EXPECT_EQ(profiles(), (QStringList{u"REGISTRADOR"_s, u"ADMINISTRADOR"_s, u"RESPONSABLE KEM"_s, u"CAJA"_s}));
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), u"REGISTRADOR"_s);
+    EXPECT_EQ(window->IdUsuario, 7);
+    EXPECT_EQ(window->Usuario, u"multi"_s);
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), u"multi"_s);
+    EXPECT_FALSE(control<QLineEdit>("Edit3")->isEnabled());
+    // The shared login state is the same object the pages read.
+    EXPECT_EQ(&window->IdUsuario, &loginState().IdUsuario);
+}
+
+TEST_F(LoginAgainstService, RefusedLoginsLeaveEverythingAsItWas)
+{
+    for (const auto& [user, pass] : {std::pair{u"multi"_s, u"equivocada"_s}, std::pair{u"retirado"_s, password},
+                                     std::pair{QString(), QString()}}) {
+        dialogs.log.clear();
+        login(user, pass);
+        EXPECT_EQ(dialogs.messages(), QStringList{u"Usuario no autorizado!!!"_s}) << user.toStdString();
+        EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+        EXPECT_EQ(window->IdUsuario, 0);
+        EXPECT_TRUE(window->Usuario.isEmpty());
+        EXPECT_TRUE(profiles().isEmpty());
+    }
+}
+
+TEST_F(LoginAgainstService, CancelThenAnotherLoginReplacesProfilesAndUser)
+{
+    login(u"multi"_s, password);
+    ASSERT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    window->SpeedButton6Click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    // Going back keeps what was typed.
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), u"multi"_s);
+
+    login(u"cajero"_s, password);
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    EXPECT_EQ(profiles(), QStringList{u"CAJA"_s});
+    EXPECT_EQ(window->IdUsuario, 4);
+    EXPECT_EQ(window->Usuario, u"cajero"_s);
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), u"cajero"_s);
+}
+
+TEST_F(LoginAgainstService, ServiceDownShowsTheApacheMessage)
+{
+    server.stop();
+    login(u"multi"_s, password);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"El servidor apache no esta activo!!!"_s});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+}
+
+#if defined(VELUNDA_HAVE_PAYROLL)
+TEST_F(LoginAgainstService, ResponsableKemLoadsThePayrollsAndOpensItsPage)
+{
+    login(u"responsable"_s, password);
+    ASSERT_EQ(profiles(), QStringList{u"RESPONSABLE KEM"_s});
+    const QString caption = window->windowTitle();
+    window->SpeedButton5Click();
+
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetGestionador"_s);
+    auto* page = qobject_cast<TabSheetGestionador*>(window->page(u"TabSheetGestionador"_s));
+    ASSERT_NE(page, nullptr);
+    // The payrolls of the test data set were loaded before the page was shown.
+    EXPECT_FALSE(page->MemDatasetPlanilla().isEmpty());
+    EXPECT_EQ(window->windowTitle(), caption);
+
+    // "Volver" of the work page goes back to the profile page.
+    page->BitBtn3()->click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+}
+#endif
+
+TEST_F(LoginAgainstService, ProfilesWithoutABuiltPageStayOnTheProfilePage)
+{
+    login(u"multi"_s, password);
+    const QString caption = window->windowTitle();
+    auto* combo = control<QComboBox>("ComboBox1");
+    for (const QString& profile : {u"REGISTRADOR"_s, u"ADMINISTRADOR"_s, u"CAJA"_s}) {
+        combo->setCurrentText(profile);
+        window->SpeedButton5Click();
+        const bool built = (profile == u"REGISTRADOR" && window->page(u"TabSheetDigitalizacion"_s))
+            || (profile == u"CAJA" && window->page(u"TabSheetPagoCajaCentral"_s));
+        if (built)
+            continue;
+        EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s) << profile.toStdString();
+        EXPECT_EQ(window->windowTitle(), caption) << profile.toStdString();
+    }
+}
+
+// Answers the reference service never gives, served raw by a capture server.
+TEST_F(LoginTest, ScriptedAnswers)
+{
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    const QString apache = u"El servidor apache no esta activo!!!"_s;
+    struct Case {
+        const char* body;
+        QString message;                 // empty: none
+        QString page;
+        QStringList profiles;
+        qint32 id;
+    };
+    // IdUsuario starts at 5 in each case, with the profile list ["X"].
+    const Case cases[] = {
+        {"", u"Error en el servidor!!!"_s, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"Acceso Denegado", u"Usuario no autorizado!!!"_s, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"<html>500</html>", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"negativo", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"{\"perfil\":\"CAJA\"}", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"[{\"perfil\":null,\"idUsuario\":\"9\"}]", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"[{\"perfil\":\"CAJA\",\"idUsuario\":\"9a\"}]", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"[{\"perfil\":\"CAJA\",\"idUsuario\":\"99999999999\"}]", apache, u"TabSheetInicio"_s, {u"X"_s}, 5},
+        {"[]", {}, u"TabSheetRoles"_s, {}, 5},
+        {"[{\"perfil\":\"CAJA\",\"idUsuario\":\"3\"},{\"perfil\":\"COMEDOR\",\"idUsuario\":\"3\"},"
+         "{\"idUsuario\":12,\"perfil\":\"CAJA\",\"otro\":null}]",
+         {}, u"TabSheetRoles"_s, {u"CAJA"_s, u"COMEDOR"_s, u"CAJA"_s}, 12},
+        {"[{\"perfil\":\"CAJA\"}]", {}, u"TabSheetRoles"_s, {u"CAJA"_s}, 5},
+    };
+    auto* combo = control<QComboBox>("ComboBox1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        window->SpeedButton6Click();
+        combo->clear();
+        combo->addItem(u"X"_s);
+        window->IdUsuario = 5;
+        dialogs.log.clear();
+        capture.reply(CaptureServer::response("200 OK", c.body));
+
+        login(u"u1"_s, u"p w"_s);
+
+        EXPECT_EQ(dialogs.messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(window->currentPageName(), c.page);
+        EXPECT_EQ(profiles(), c.profiles);
+        EXPECT_EQ(window->IdUsuario, c.id);
+        if (c.page == u"TabSheetRoles") {
+            EXPECT_EQ(combo->currentIndex(), c.profiles.isEmpty() ? -1 : 0);
+        }
+    }
+    // The login request carries the two fields, encoded, in order.
+    EXPECT_TRUE(capture.lastRequest().startsWith("POST /logout.php HTTP/1.1\r\n"));
+    EXPECT_TRUE(capture.lastRequest().endsWith("\r\n\r\nusuario=u1&contrasena=p%20w"));
+
+    // An empty list leaves "Aceptar" without effect.
+    capture.reply(CaptureServer::response("200 OK", "[]"));
+    login(u"u1"_s, u"x"_s);
+    window->SpeedButton5Click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+}
+
+TEST_F(LoginTest, EyeButtonTogglesThePasswordOnEveryPress)
+{
+    auto* edit = control<QLineEdit>("Edit2");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    for (auto expected : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal}) {
+        control<QToolButton>("SpeedButton3")->click();
+        EXPECT_EQ(edit->echoMode(), expected);
+    }
+}
+
+TEST_F(LoginTest, WindowFrameAndPagesInOrder)
+{
+    EXPECT_EQ(window->windowTitle(), u"Sistema de Gestión de Folders"_s);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    QStringList shown;
+    for (int i = 0; i < window->PageControl1()->count(); ++i)
+        shown << window->PageControl1()->widget(i)->objectName();
+    QStringList expected = TFormLogout::pageOrder();
+    expected.removeIf([&](const QString& name) { return !window->page(name); });
+    EXPECT_EQ(shown, expected);
+    for (const char* name : {"TabSheetInicio", "TabSheetRoles", "TabSheetRecoperarContrasena",
+                             "TabSheetRegistroEntregaProducto", "TabSheetCambiarContrasena"})
+        EXPECT_NE(window->page(QString::fromLatin1(name)), nullptr) << name;
+
+    // A work page is inserted at its place, whatever was inserted before it.
+    auto* caja = new QWidget;
+    caja->setObjectName(u"TabSheetPagoCajaCentral"_s);
+    auto* digital = new QWidget;
+    digital->setObjectName(u"TabSheetDigitalizacion"_s);
+    window->insertPage(caja);
+    window->insertPage(digital);
+    EXPECT_EQ(window->PageControl1()->indexOf(digital), 2);
+    EXPECT_EQ(window->PageControl1()->indexOf(caja), 6);
+}
+
+TEST_F(LoginTest, ShellSwitches)
+{
+    window->SpeedButton4Click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRecoperarContrasena"_s);
+    control<QPushButton>("SpeedButton8")->click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    window->PageControl1()->setCurrentWidget(window->page(u"TabSheetCambiarContrasena"_s));
+    control<QPushButton>("SpeedButton10")->click();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+}
+
+TEST_F(LoginTest, SalirEndsTheEventLoopWithCodeZero)
+{
+    window->show();
+    QTimer::singleShot(0, control<QPushButton>("SpeedButton2"), &QPushButton::click);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(LoginTest, ClosingTheWindowEndsTheEventLoopWithCodeZero)
+{
+    window->show();
+    QTimer::singleShot(0, window.get(), &QWidget::close);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+} // namespace
