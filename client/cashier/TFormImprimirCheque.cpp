@@ -110,7 +110,7 @@ report::Layout chequeLayout()
     e.push_back(Element::dataText(400, 128, QStringLiteral("monto"), arial21Bold).masked(amountMask));
     e.push_back(Element::label(296, 152, QStringLiteral("Son:"), narrow15));
     e.push_back(Element::dataText(336, 154, QStringLiteral("monto"), arial15)
-                    .boxWidth(296).named(QStringLiteral("RLDBText13")));
+                    .boxWidth(296).wrapped().named(QStringLiteral("RLDBText13")));
     e.push_back(Element::systemInfo(496, 216, report::SystemInfo::Date, arial15));
     e.push_back(Element::label(400, 240, QStringLiteral("** Intransferible - Valido por 5 días **"), arial13));
     const QString signature = QStringLiteral("------------------------------------");

@@ -47,6 +47,7 @@ struct Element {
     BarcodeKind barcode = BarcodeKind::Code128B;
     int quietModules = 1;            // bar code margin on each side, in modules
     double lineWidth = 1;            // rules and frames
+    bool wordWrap = false;           // a text wider than its box goes on under it, by words
     QImage image;
     QString imageName;
 
@@ -68,6 +69,7 @@ struct Element {
     Element& boxHeight(double h) { height = h; return *this; }
     Element& aligned(Qt::Alignment a) { align = a; return *this; }
     Element& masked(const QString& m) { mask = m; return *this; }
+    Element& wrapped() { wordWrap = true; return *this; }
     Element& colored(const QColor& c) { color = c; return *this; }
 };
 

@@ -320,11 +320,32 @@ private:
         const FontSpec& font = e.font ? *e.font : layout_.font;
         const QFontMetricsF& fm = referenceMetrics(font);
         double width = e.width;
+        const double height = e.height > 0 ? e.height : std::ceil(fm.height());
+        if (width > 0 && e.wordWrap && fm.horizontalAdvance(text) > width) {
+            // greedy by words; a word wider than the box is cut
+            const double lineHeight = std::ceil(fm.height());
+            QString line;
+            double lineY = y;
+            auto flush = [&] {
+                page.items.push_back(TextItem{QRectF(x, lineY, width, lineHeight),
+                                              cutToWidth(line, width, fm), font, e.align, e.color});
+                lineY += lineHeight;
+                line.clear();
+            };
+            for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+                const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+                if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width)
+                    flush();
+                line = line.isEmpty() ? word : line + u' ' + word;
+            }
+            if (!line.isEmpty())
+                flush();
+            return;
+        }
         if (width > 0)
             text = cutToWidth(text, width, fm);
         else
             width = std::ceil(fm.horizontalAdvance(text));
-        const double height = e.height > 0 ? e.height : std::ceil(fm.height());
         page.items.push_back(TextItem{QRectF(x, y, width, height), text, font, e.align, e.color});
     }
 

@@ -182,6 +182,22 @@ TEST(Paginate, TextIsCutToWholeCharactersThatFitItsBox)
     EXPECT_GT(fm.horizontalAdvance(longText.left(cut.size() + 1)), 60);
     EXPECT_EQ(items[0].box.width(), 60);
     EXPECT_EQ(items[1].text, QStringLiteral("AB"));
+
+    // a wrapped text goes on under itself by words instead; only a word wider than the box is cut
+    l.detail = Band{100, {Element::dataText(0, 0, QStringLiteral("name")).boxWidth(60).wrapped()}};
+    const QString words = QStringLiteral("UNO DOS TRES CUATRO ") + longText;
+    const auto lines = textsOf(Paginate(l, TableRows({QStringLiteral("name")}, {{words}})).pages.at(0));
+    ASSERT_GE(lines.size(), 3u);
+    QStringList joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        joined << lines[i].text;
+        EXPECT_LE(fm.horizontalAdvance(lines[i].text), 60);
+        if (i > 0) {
+            EXPECT_GT(lines[i].box.top(), lines[i - 1].box.top());
+        }
+    }
+    EXPECT_TRUE(joined.join(u' ').startsWith(u"UNO DOS TRES CUATRO ABC"));
+    EXPECT_EQ(lines.back().text, cut);
 }
 
 TEST(Paginate, ABandTallerThanWhatIsLeftMovesOnAndOneTallerThanAPageIsCut)
