@@ -1,0 +1,96 @@
+// Loads arbitrary bytes as an answer into a small row set. The first byte picks the options.
+// Checked: no crash or sanitizer report; a failure is a LoadError; an answer that is not a
+// JSON array changes nothing; a load leaves exactly its elements, every text within its size
+// and whole UTF-8 letters.
+#include "backend/LoadJsonRows.h"
+#include "rows/RowSet.h"
+
+#include <QString>
+#include <simdjson.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> dump(const RowSet& rows)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            out.push_back(rows.isNull(r, c) ? std::string("\x01null") : std::string(rows.utf8(r, c)));
+    return out;
+}
+
+bool validUtf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::uint8_t selector = data[0];
+    const char* answer = reinterpret_cast<const char*>(data + 1);
+    const std::size_t length = size - 1;
+
+    RowSet rows;
+    const int a = rows.addTextColumn(QStringLiteral("a"), 5);
+    const int b = rows.addTextColumn(QStringLiteral("B"), 40);
+    rows.addIntegerColumn(QStringLiteral("n"));
+    rows.addTextColumn(QStringLiteral("nro"), 3);
+    rows.append();
+    rows.setText(a, std::string_view("old"));
+    rows.post();
+    const std::vector<std::string> before = dump(rows);
+
+    const KeyMap keyMap = {{QStringLiteral("a"), QStringLiteral("a")},
+                           {QStringLiteral("b"), QStringLiteral("b")},
+                           {QStringLiteral("n"), QStringLiteral("N")},
+                           {QStringLiteral("a"), QStringLiteral("b")},
+                           {QStringLiteral("x"), QStringLiteral("a")}};
+    LoadOptions options;
+    options.preCheck = LoadOptions::PreCheck(selector % 3);
+    options.clearing = (selector & 4) ? LoadOptions::Clearing::WhenNotEmpty
+                                      : LoadOptions::Clearing::Always;
+    if (selector & 8)
+        options.rowNumberColumn = QStringLiteral("NRO");
+
+    // What a separate parse says about the answer.
+    simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    simdjson::dom::array array;
+    const bool isArray = !parser.parse(answer, length, true).get(document) && !document.get_array().get(array);
+
+    try {
+        const LoadResult result = LoadJsonRows(QByteArrayView(answer, qsizetype(length)), rows, keyMap, options);
+        if (result.outcome == LoadOutcome::Loaded) {
+            require(isArray);
+            require(rows.rowCount() == (result.elements > 0 || options.clearing == LoadOptions::Clearing::Always
+                                            ? result.elements : 1));
+        } else {
+            require(dump(rows) == before);
+        }
+    } catch (const LoadError&) {
+        if (!isArray)
+            require(dump(rows) == before);
+    }
+    require(!rows.isEditing());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const std::string_view text = rows.utf8(r, c);
+            require(validUtf8(text));
+            if (rows.columnType(c) == RowSet::ColumnType::Text)
+                require(text.size() <= std::size_t(rows.columnSize(c)));
+        }
+    }
+    return 0;
+}
