@@ -1,0 +1,172 @@
+// The payroll registration window against a loopback peer that records the raw requests.
+
+#include "backend/Settings.h"
+#include "backend/Transport.h"
+#include "payroll/TFormRegistroPlanilla.h"
+#include "payroll/TabSheetGestionador.h"
+#include "support/CaptureServer.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/LoginState.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray requestLine(const QByteArray& raw) { return raw.left(raw.indexOf("\r\n")); }
+QByteArray requestBody(const QByteArray& raw) { return raw.mid(raw.indexOf("\r\n\r\n") + 4); }
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initTransport();
+        settings().serverBaseUrl = peer.baseUrl();
+        loginState().IdUsuario = 3;
+    }
+
+    CaptureServer peer;
+    ScriptedDialogs dialogs;
+    TabSheetGestionador page;
+};
+
+TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
+{
+    peer.reply(CaptureServer::response("200 OK", "positivo"));
+    peer.reply(CaptureServer::response("200 OK", "negativo"));
+
+    dialogs.modalScripts.push_back([&](QDialog* window) {
+        auto* f = qobject_cast<TFormRegistroPlanilla*>(window);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        // Letters are refused and a fourth digit does not fit.
+        QTest::keyClicks(f->EditNumeroPlanilla(), u"1a234"_s);
+        // The description is kept in upper case, accented letters too.
+        QTest::keyClicks(f->EditDescripcionPlanilla(), u"beca a"_s);
+        QTest::sendKeyEvent(QTest::Click, f->EditDescripcionPlanilla(), Qt::Key_Ntilde, u"ñ"_s, {});
+        QTest::keyClicks(f->EditDescripcionPlanilla(), u"o_2024"_s);
+        f->ComboBoxMes()->setCurrentText(u"SEPTIEMBRE"_s);
+        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 9, 2));
+        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 9, 30));
+        f->DateTimePickerfechaInicioPlanillaDeCaja()->setDate(QDate(2024, 8, 1));
+        f->DateTimePickerFechaFinPlanillaDeCaja()->setDate(QDate(2024, 8, 31));
+        f->SpeedButton1()->click();
+        return f->result();
+    });
+    page.ToolButton8Click();
+
+    ASSERT_EQ(FormRegistroPlanilla->EditNumeroPlanilla()->text(), u"123"_s);
+    ASSERT_EQ(FormRegistroPlanilla->EditDescripcionPlanilla()->text(), u"BECA AÑO_2024"_s);
+    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Accepted);
+    EXPECT_EQ(FormRegistroPlanilla->IdUsuario, 3);
+
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requestLine(requests[0]), "POST /grabarPlanilla.php HTTP/1.1");
+    EXPECT_EQ(requestBody(requests[0]),
+              "numeroPlanilla=123&descripcionPlanilla=BECA%20A%C3%91O%5F2024"
+              "&fechaInicialPlanilla=2024-09-02&fechaFinalPlanilla=2024-09-30"
+              "&fechaInicioPlanillaDeCaja=2024-08-01&fechaFinPlanillaDeCaja=2024-08-31"
+              "&idUsuario=3&mes=SEPTIEMBRE");
+    EXPECT_EQ(requestLine(requests[1]), "POST /cargarPlanilla.php HTTP/1.1");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
+{
+    TFormRegistroPlanilla* f = ensureFormRegistroPlanilla(&page);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+
+    struct Pair {
+        QDateEdit* start;
+        QDateEdit* end;
+        QWidget* next;
+    };
+    const Pair pairs[] = {
+        {f->DateTimePickerFechaInicialPlanilla(), f->DateTimePickerfechaFinalPlanilla(), f->ComboBoxMes()},
+        {f->DateTimePickerfechaInicioPlanillaDeCaja(), f->DateTimePickerFechaFinPlanillaDeCaja(), f->SpeedButton1()},
+    };
+    for (const Pair& p : pairs) {
+        p.end->setDate(QDate(2024, 12, 31));
+        p.start->setFocus(Qt::TabFocusReason);
+        p.start->setDate(QDate(2024, 3, 1));
+        // Still in the field: the end date has not moved.
+        EXPECT_EQ(p.end->date(), QDate(2024, 12, 31));
+        p.next->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(p.end->date(), QDate(2024, 3, 1)) << p.start->objectName().toStdString();
+    }
+    f->hide();
+}
+
+TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
+{
+    peer.reply(CaptureServer::response("200 OK", ""));
+    peer.reply(CaptureServer::response("200 OK", "negativo"));
+    dialogs.modalScripts.push_back([](QDialog* window) {
+        auto* f = static_cast<TFormRegistroPlanilla*>(window);
+        f->EditNumeroPlanilla()->setText(u"7"_s);
+        f->EditDescripcionPlanilla()->setText(u"JULIO"_s);
+        f->ComboBoxMes()->setCurrentText(u"JULIO"_s);
+        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 7, 1));
+        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 7, 31));
+        f->DateTimePickerfechaInicioPlanillaDeCaja()->setDate(QDate(2024, 6, 3));
+        f->DateTimePickerFechaFinPlanillaDeCaja()->setDate(QDate(2024, 6, 28));
+        f->SpeedButton1()->click();
+        return f->result();
+    });
+    page.ToolButton8Click();
+    ASSERT_EQ(peer.requests().size(), 2u);
+
+    loginState().IdUsuario = 9;
+    dialogs.modalScripts.push_back([](QDialog* window) {
+        auto* f = static_cast<TFormRegistroPlanilla*>(window);
+        EXPECT_EQ(f->IdUsuario, 9);
+        EXPECT_TRUE(f->EditNumeroPlanilla()->text().isEmpty());
+        EXPECT_TRUE(f->EditDescripcionPlanilla()->text().isEmpty());
+        EXPECT_EQ(f->ComboBoxMes()->currentText(), u"JULIO"_s);
+        EXPECT_EQ(f->DateTimePickerFechaInicialPlanilla()->date(), QDate(2024, 7, 1));
+        EXPECT_EQ(f->DateTimePickerfechaFinalPlanilla()->date(), QDate(2024, 7, 31));
+        EXPECT_EQ(f->DateTimePickerfechaInicioPlanillaDeCaja()->date(), QDate(2024, 6, 3));
+        EXPECT_EQ(f->DateTimePickerFechaFinPlanillaDeCaja()->date(), QDate(2024, 6, 28));
+        f->EditNumeroPlanilla()->setText(u"8"_s);
+        f->SpeedButton2()->click();
+        return f->result();
+    });
+    page.ToolButton8Click();
+    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Rejected);
+    EXPECT_EQ(peer.requests().size(), 2u);   // "Cancelar" neither registers nor reloads
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
+{
+    // The registration gets a connection that is closed without an answer; the reload
+    // that follows gets an answer.
+    peer.reply(QByteArray());
+    peer.reply(CaptureServer::response("200 OK", "negativo"));
+    dialogs.modalScripts.push_back([](QDialog* window) {
+        auto* f = static_cast<TFormRegistroPlanilla*>(window);
+        f->SpeedButton1()->click();
+        return f->result();
+    });
+    page.ToolButton8Click();
+
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_FALSE(dialogs.messages().front().isEmpty());
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requestLine(requests[1]), "POST /cargarPlanilla.php HTTP/1.1");
+    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Accepted);
+}
+
+}  // namespace
