@@ -90,7 +90,7 @@ void DataGrid::setRowSet(RowSet* rows)
         disconnect(old, nullptr, this, nullptr);
     model_->setRowSet(rows);
     if (rows)
-        connect(rows, &RowSet::currentRowChanged, this, [this](int row) { followCurrentRow(row); });
+        connect(rows, &RowSet::currentRowChanged, this, [this] { scheduleFollow(); });
 }
 
 RowSet* DataGrid::rowSet() const { return model_->rowSet(); }
@@ -118,6 +118,20 @@ void DataGrid::applyColumnLayout()
         if (!hidden)
             setColumnWidth(i, column.width > 0 ? column.width : kDefaultColumnWidth);
     }
+}
+
+void DataGrid::scheduleFollow()
+{
+    // Code that walks many rows with first()/next() moves the current row thousands of
+    // times; the grid catches up once, when control returns to the event loop.
+    if (followPending_)
+        return;
+    followPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        followPending_ = false;
+        if (RowSet* rows = model_->rowSet())
+            followCurrentRow(rows->currentRow());
+    }, Qt::QueuedConnection);
 }
 
 void DataGrid::followCurrentRow(int row)

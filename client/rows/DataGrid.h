@@ -16,7 +16,8 @@ class RowSetModel;
 QRect actionIconRect(const QRect& cell, int iconWidth);
 
 // A read-only table view over a RowSet. The clicked or keyboard-selected row becomes the row
-// set's current row, and the grid follows the row set's current row.
+// set's current row, and the grid follows the row set's current row (after a reset at once,
+// after a move of the current row when control returns to the event loop).
 // A click on a cell first makes its row current, then emits cellClicked with the column's
 // field name; a click on a column title emits titleClicked with the field name.
 class DataGrid : public QTableView {
@@ -41,9 +42,11 @@ Q_SIGNALS:
 
 private:
     void applyColumnLayout();
+    void scheduleFollow();
     void followCurrentRow(int row);
     void onCurrentChanged(const QModelIndex& current);
 
     RowSetModel* model_;
     bool syncing_ = false;
+    bool followPending_ = false;
 };

@@ -135,9 +135,11 @@ TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
                       QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
     EXPECT_EQ(titles, QStringList{u"ver"_s});
 
-    // The grid follows the row set's current row.
+    // The grid follows the row set's current row once control is back in the event loop.
     rows.first();
-    EXPECT_EQ(grid.currentIndex().row(), 0);
+    rows.next();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex().row(), 1);
 
     // The icon is painted where the placement rule puts it, the rest of the cell is not.
     const QRect cell = grid.visualRect(grid.model()->index(0, 2));
