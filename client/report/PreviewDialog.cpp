@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -201,8 +202,11 @@ void PreviewDialog::setZoom(double factor)
 {
     const int page = currentPage();
     double z = factor;
-    if (z <= 0) {
-        const int room = scroll_->viewport()->width() - 2 * PageView::gap;
+    fitWidth_ = z <= 0;
+    if (fitWidth_) {
+        // the scroll area's own width: its viewport follows only after the next layout pass
+        const int room = scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width()
+            - 2 * scroll_->frameWidth() - 2 * PageView::gap;
         z = std::max(0.1, room / document_.pageSize.width());
     }
     view_->setZoom(z);
@@ -276,6 +280,15 @@ void PreviewDialog::print()
         status_->setText(QStringLiteral("No se pudo imprimir"));
     }
     QApplication::restoreOverrideCursor();
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (fitWidth_) {
+        layout()->activate();
+        setZoom(0);
+    }
 }
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event)

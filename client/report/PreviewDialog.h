@@ -36,6 +36,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void exportPdfInteractive();
@@ -47,6 +48,7 @@ private:
     QLabel* pageLabel_ = nullptr;
     QLabel* status_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    bool fitWidth_ = false;          // the zoom follows the width of the window
 };
 
 }  // namespace report
