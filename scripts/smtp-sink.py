@@ -79,7 +79,7 @@ def main():
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode("utf-8", "replace") == args.account
               and auth_data.password.decode("utf-8", "replace") == password)
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
     tls = None
     if not args.no_starttls:

@@ -109,6 +109,9 @@ TFormLogout::TFormLogout(QWidget* parent)
     applyLook();
 
     ui->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // Buttons do not take the focus from the edits when clicked; Tab still reaches them.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->setFocusPolicy(Qt::TabFocus);
     ui->Edit6->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), ui->Edit6));
 
     connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormLogout::SpeedButton1Click);
