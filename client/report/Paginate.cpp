@@ -36,7 +36,8 @@ namespace {
 // Cuts text to the longest prefix of whole characters whose advance fits width.
 QString cutToWidth(const QString& text, double width, const QFontMetricsF& fm)
 {
-    if (fm.horizontalAdvance(text) <= width)
+    // short texts need no shaping: even the widest glyph of the font would fit
+    if (double(text.size()) * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width)
         return text;
     qsizetype lo = 0, hi = text.size();      // lo fits, hi does not
     while (hi - lo > 1) {
