@@ -75,8 +75,9 @@ public:
     int currentRow() const { return current_; }  // absolute index, -1 when none
     void setCurrentRow(int row);
 
-    // Reading. A null cell reads as the empty text.
-    QString text(QStringView columnName) const;  // current row
+    // Reading. A null cell reads as the empty text; rows and columns out of range read as null.
+    // text(columnName) reads the current row and throws std::invalid_argument for an unknown name.
+    QString text(QStringView columnName) const;
     QString text(int row, int column) const;
     std::string_view utf8(int row, int column) const;
     bool isNull(int row, int column) const;
