@@ -89,7 +89,9 @@ std::vector<GridColumn> planillaColumns()
     return {
         dataColumn(u"idPlanilla"_s, u"idPlanilla"_s, -1, true),
         dataColumn(u"numeroPlanilla"_s, u"Nro."_s, 50),
-        dataColumn(u"estadoPlanilla"_s, u"Estado"_s, 80),
+        // 80 pixels elide "REGISTRADO" and "VERIFICADO" in the fonts this program finds;
+        // the state is what the user reads first, so it gets the room to show whole.
+        dataColumn(u"estadoPlanilla"_s, u"Estado"_s, 90),
         dataColumn(u"descripcionPlanilla"_s, u"Descripción"_s, 200),
         dataColumn(u"mes"_s, u"Mes"_s, 90),
         dataColumn(u"fechaInicioPlanillaDeCaja"_s, u"Fec. Ini Caja"_s, 80),
@@ -143,6 +145,10 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->DBGrid5->setRowSet(rows_.get());
     ui->DBGrid5->setColumns(planillaColumns());
     ui->DBGrid5->setRowHeight(32);
+    // The column widths are fixed; a narrow face lets the dates and descriptions fit them.
+    QFont gridFont = ui->DBGrid5->font();
+    gridFont.setFamilies({u"Arial"_s, u"Liberation Sans"_s});
+    ui->DBGrid5->setFont(gridFont);
     ui->PageControl2->setCurrentWidget(ui->planillas);
 
     connect(ui->BitBtn5, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn5Click);
