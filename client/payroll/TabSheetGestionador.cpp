@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 
@@ -156,6 +157,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     connect(ui->ToolButton8, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton8Click);
     connect(ui->DBGrid5, &DataGrid::cellClicked, this, &TabSheetGestionador::DBGrid5CellClick);
     connect(ui->DBGrid5, &DataGrid::titleClicked, this, &TabSheetGestionador::DBGrid5TitleClick);
+    ui->DBGrid5->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TabSheetGestionador::onFocusChanged);
 
     s_instance = this;
@@ -227,6 +229,23 @@ void TabSheetGestionador::onFocusChanged(QWidget*, QWidget* now)
     } catch (const std::exception& e) {
         Application::reportFailure(QString::fromUtf8(e.what()));
     }
+}
+
+// Enter or Space on a cell of the grid does what a click on it does, so that every action
+// of the list can be reached from the keyboard.
+bool TabSheetGestionador::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->DBGrid5 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            const QString field = ui->DBGrid5->selectedField();
+            if (!field.isEmpty() && ui->DBGrid5->currentIndex().isValid()) {
+                DBGrid5CellClick(field);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabSheetGestionador::DBGrid5CellClick(const QString& fieldName)

@@ -56,6 +56,9 @@ Q_SIGNALS:
     // "Volver": the main window goes back to its profile page.
     void volverClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
     bool insidePlanillas(const QWidget* w) const;

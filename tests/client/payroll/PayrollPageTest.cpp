@@ -281,6 +281,17 @@ TEST_F(PayrollPageTest, GridCellsAndTitlesReachTheirHandlers)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     EXPECT_EQ(rows().text(u"idPlanilla"), u"3"_s);
     EXPECT_EQ(dialogs.messages(), QStringList{kNoSeProcesado});
+
+    // From the keyboard: Enter on the "Veri." cell of the PROCESADO payroll, then Cancel.
+    dialogs.log.clear();
+    dialogs.confirmAnswers.push_back(false);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(model->index(model->modelRow(*rowOf(u"idPlanilla"_s, u"2"_s)),
+                                       model->columnOfField(u"verificar"_s)));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(rows().text(u"idPlanilla"), u"2"_s);
+    EXPECT_EQ(dialogs.questions(), QStringList{u"Esta seguro que desea verificar!!!"_s});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(PayrollPageTest, RegisterProcessVerifyAndPrintCheques)
