@@ -55,6 +55,8 @@ TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
     ui->DateTimePickerFechaInicialPlanilla->installEventFilter(this);
     ui->DateTimePickerfechaInicioPlanillaDeCaja->installEventFilter(this);
 
+    // A mouse click on "Aceptar" or "Cancelar" leaves the focus where it is, so clicking
+    // "Aceptar" straight from a start date does not overwrite its end date on the way.
     connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton1Click);
     connect(ui->SpeedButton2, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton2Click);
 }

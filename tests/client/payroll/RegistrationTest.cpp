@@ -105,7 +105,18 @@ TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
         p.next->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(p.end->date(), QDate(2024, 3, 1)) << p.start->objectName().toStdString();
     }
-    f->hide();
+
+    // A mouse click on "Aceptar" straight from a start date is not leaving it: the end
+    // date goes out as the user left it.
+    peer.reply(CaptureServer::response("200 OK", "positivo"));
+    peer.reply(CaptureServer::response("200 OK", "negativo"));
+    f->DateTimePickerFechaInicialPlanilla()->setFocus(Qt::TabFocusReason);
+    f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 4, 1));
+    f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 4, 30));
+    QTest::mouseClick(f->SpeedButton1(), Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    ASSERT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(requestBody(peer.requests()[0]).contains("&fechaFinalPlanilla=2024-04-30&"));
 }
 
 TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
