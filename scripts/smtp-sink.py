@@ -4,7 +4,8 @@
 It listens on a loopback address, offers STARTTLS with the given certificate (unless
 --no-starttls), accepts the login of one account, refuses recipients without an "@",
 and appends every accepted message to a mailbox file as one JSON object per line:
-{"mail_from", "rcpt_tos", "from", "to", "subject", "body", "raw"} (headers decoded).
+{"mail_from", "rcpt_tos", "from", "to", "subject", "body", "raw"} (headers decoded),
+and optionally as readable text to a second file.
 The bound port is printed on standard output as "port N" once it listens.
 Runs until it gets SIGTERM or SIGINT. Uses python3-aiosmtpd.
 """
@@ -28,8 +29,9 @@ def decode_header(value):
 
 
 class Mailbox:
-    def __init__(self, path):
+    def __init__(self, path, text_path=None):
         self.path = path
+        self.text_path = text_path
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if "@" not in address:
@@ -54,6 +56,11 @@ class Mailbox:
         }
         with open(self.path, "a", encoding="utf-8") as out:
             out.write(json.dumps(record, ensure_ascii=False) + "\n")
+        if self.text_path:
+            with open(self.text_path, "a", encoding="utf-8") as out:
+                out.write("From: %s\nTo: %s\nSubject: %s\n\n%s\n%s\n" % (
+                    record["from"], ", ".join(record["rcpt_tos"]), record["subject"],
+                    record["body"].replace("\r\n", "\n").rstrip("\n"), "-" * 60))
         return "250 Message accepted for delivery"
 
 
@@ -68,6 +75,7 @@ def main():
     parser.add_argument("--password-env", default="SMTP_SINK_PASSWORD",
                         help="environment variable holding the account's password")
     parser.add_argument("--mailbox", required=True)
+    parser.add_argument("--text-mailbox", help="also append each message as readable text here")
     args = parser.parse_args()
 
     import os
@@ -88,7 +96,7 @@ def main():
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(args.cert, args.key)
 
-    handler = Mailbox(args.mailbox)
+    handler = Mailbox(args.mailbox, args.text_mailbox)
 
     def factory():
         options = dict(hostname="127.0.0.1", authenticator=authenticator)

@@ -8,6 +8,7 @@
 #include "ui/QtDialogs.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 #include <curl/curl.h>
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
         if (QCoreApplication::arguments().contains(u"--exit-when-shown"_s))
             QObject::connect(&formLogout, &TFormLogout::firstPainted, &app, [] { QCoreApplication::exit(0); });
 
+        // Fill the screen also where no window manager maximises the window.
+        if (const QScreen* screen = formLogout.screen())
+            formLogout.setGeometry(screen->availableGeometry());
         formLogout.showMaximized();
         rc = QCoreApplication::exec();
     }
