@@ -20,7 +20,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
@@ -38,28 +40,21 @@ const QString kMensajeErrorServidor = u"Error en el servidor!!!"_s;
 const QString kMensajeNoAutorizado = u"Usuario no autorizado!!!"_s;
 const QString kMensajeApacheInactivo = u"El servidor apache no esta activo!!!"_s;
 
-// The look of the pages: the buttons "Iniciar" and "Aceptar" (and the other confirming
-// buttons) are flat and dark blue, "Salir" and "Cancelar" dark red, both with white text;
-// the password boxes mask with "#".
-const QString kStyle = uR"(
-QStackedWidget#PageControl1 > QWidget { background: #eef2f7; }
-QFrame[objectName^="card_"] { background: white; border: 1px solid #c9d3df; border-radius: 8px; }
-QFrame[objectName^="card_"] QLabel { border: none; background: transparent; }
-QLabel[class="title"] { font-size: 20pt; font-weight: bold; color: rgb(0, 64, 128); }
-QLineEdit { padding: 4px; min-height: 22px; }
-QLineEdit[echoMode="2"] { lineedit-password-character: 35; }
-QPushButton[class="primary"], QPushButton[class="danger"] {
-    color: white; border: none; border-radius: 4px; padding: 7px 16px; font-weight: bold; }
-QPushButton[class="primary"] { background: rgb(0, 64, 128); }
-QPushButton[class="primary"]:hover { background: rgb(0, 84, 160); }
-QPushButton[class="primary"]:pressed { background: rgb(0, 48, 96); }
-QPushButton[class="danger"] { background: rgb(196, 0, 0); }
-QPushButton[class="danger"]:hover { background: rgb(220, 30, 30); }
-QPushButton[class="danger"]:pressed { background: rgb(150, 0, 0); }
-QPushButton[class="primary"]:focus, QPushButton[class="danger"]:focus { outline: none; border: 2px solid #f0c040; }
-QPushButton[class="link"] { color: rgb(0, 64, 128); border: none; text-decoration: underline; background: transparent; }
-QPushButton[class="link"]:focus { color: rgb(0, 100, 200); }
-)"_s;
+const QColor kAzul(0, 64, 128);
+const QColor kRojo(196, 0, 0);
+const QColor kFondo(238, 242, 247);
+
+// Masks the password boxes with "#".
+class HashPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // Runs action on Enter in each of the edits.
 void onEnter(std::initializer_list<QLineEdit*> edits, QObject* context, std::function<void()> action)
@@ -92,7 +87,9 @@ const QStringList& TFormLogout::pageOrder()
     return order;
 }
 
-TFormLogout::TFormLogout(QWidget* parent)
+TFormLogout::TFormLogout(QWidget* parent) : TFormLogout(WorkPages::Now, parent) {}
+
+TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
     : QMainWindow(parent),
       IdUsuario(loginState().IdUsuario),
       Usuario(loginState().Usuario),
@@ -138,7 +135,8 @@ TFormLogout::TFormLogout(QWidget* parent)
         connect(enter, &QShortcut::activated, this, [this] { SpeedButton5Click(); });
     }
 
-    addWorkPages();
+    if (workPages == WorkPages::Now)
+        addWorkPages();
 
     ui->TabSheetInicio->installEventFilter(this);
     showPage(u"TabSheetInicio"_s);
@@ -152,10 +150,62 @@ TFormLogout::~TFormLogout()
     delete ui;
 }
 
+// The look of the shell's pages, with palettes and fonts (a style sheet would slow the
+// first paint): the buttons "Iniciar" and "Aceptar" (and the other confirming buttons) are
+// flat and filled dark blue, "Salir" and "Cancelar" dark red, both with white text; the
+// password boxes mask with "#".
 void TFormLogout::applyLook()
 {
     setWindowIcon(artwork::windowIcon());
-    setStyleSheet(kStyle);
+    for (QWidget* own : {ui->TabSheetInicio, ui->TabSheetRoles, ui->TabSheetRecoperarContrasena,
+                         ui->TabSheetRegistroEntregaProducto, ui->TabSheetCambiarContrasena}) {
+        QPalette background = own->palette();
+        background.setColor(QPalette::Window, kFondo);
+        own->setPalette(background);
+        own->setAutoFillBackground(true);
+    }
+    for (QFrame* card : {ui->card_TabSheetInicio, ui->card_TabSheetRoles, ui->card_TabSheetRecoperarContrasena,
+                         ui->card_TabSheetCambiarContrasena}) {
+        QPalette white = card->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        card->setPalette(white);
+        card->setAutoFillBackground(true);
+    }
+    for (QLabel* title : {ui->Label3, ui->Label4, ui->Label7, ui->Label8}) {
+        QFont font = title->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        font.setBold(true);
+        title->setFont(font);
+        QPalette blue = title->palette();
+        blue.setColor(QPalette::WindowText, kAzul);
+        title->setPalette(blue);
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QString kind = button->property("class").toString();
+        QPalette colours = button->palette();
+        QFont font = button->font();
+        if (kind == u"primary" || kind == u"danger") {
+            colours.setColor(QPalette::Button, kind == u"primary" ? kAzul : kRojo);
+            colours.setColor(QPalette::ButtonText, Qt::white);
+            button->setFlat(true);
+            button->setAutoFillBackground(true);
+            button->setMinimumHeight(32);
+            font.setBold(true);
+        } else if (kind == u"link") {
+            colours.setColor(QPalette::ButtonText, kAzul);
+            font.setUnderline(true);
+        }
+        button->setPalette(colours);
+        button->setFont(font);
+    }
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setMinimumHeight(28);
+    ui->ComboBox1->setMinimumHeight(28);
+    auto* hashStyle = new HashPasswordStyle;
+    hashStyle->setParent(this);
+    for (QLineEdit* password : {ui->Edit2, ui->Edit7, ui->Edit8})
+        password->setStyle(hashStyle);
+
     const qreal ratio = devicePixelRatioF();
     const QPixmap emblem = artwork::logo(96, ratio);
     for (QLabel* logo : {ui->ImageLogoInicio, ui->ImageLogoRoles, ui->ImageLogoRecuperar, ui->ImageLogoCambiar})
@@ -167,6 +217,9 @@ void TFormLogout::applyLook()
 
 void TFormLogout::addWorkPages()
 {
+    if (workPagesAdded_)
+        return;
+    workPagesAdded_ = true;
 #if defined(VELUNDA_HAVE_PAYROLL)
     auto* gestionador = new TabSheetGestionador;
     insertPage(gestionador);
@@ -283,9 +336,6 @@ void TFormLogout::SpeedButton3Click()
     const bool clear = ui->Edit2->echoMode() == QLineEdit::Normal;
     ui->Edit2->setEchoMode(clear ? QLineEdit::Password : QLineEdit::Normal);
     ui->SpeedButton3->setIcon(artwork::eye(!clear));
-    // The style sheet selects on the echo mode: re-apply it to the edit.
-    ui->Edit2->style()->unpolish(ui->Edit2);
-    ui->Edit2->style()->polish(ui->Edit2);
 }
 
 void TFormLogout::SpeedButton5Click()

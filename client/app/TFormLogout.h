@@ -19,7 +19,11 @@ class TFormLogout : public QMainWindow {
     Q_OBJECT
 
 public:
+    // With WorkPages::Later the caller adds the work pages with addWorkPages(), so that
+    // the login page can paint before they are built.
+    enum class WorkPages { Now, Later };
     explicit TFormLogout(QWidget* parent = nullptr);
+    explicit TFormLogout(WorkPages workPages, QWidget* parent = nullptr);
     ~TFormLogout() override;
 
     // The login state (the shared object of ui/LoginState.h).
@@ -38,6 +42,8 @@ public:
     // Selects a page; an absent page leaves the current one.
     void showPage(const QString& name);
     QString currentPageName() const;
+    // Builds the work pages of the subsystems that exist and inserts them at their place.
+    void addWorkPages();
 
     // The profiles of the logged-in user, as listed in ComboBox1.
     QStringList Perfiles() const;
@@ -63,11 +69,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addWorkPages();
     void applyLook();
 
     Ui::TFormLogout* ui;
     bool painted_ = false;
+    bool workPagesAdded_ = false;
 };
 
 // The one main window.

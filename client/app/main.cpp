@@ -39,12 +39,18 @@ int main(int argc, char** argv)
 
     int rc = 0;
     {
-        TFormLogout formLogout;
-        createSecondaryWindows(&formLogout);
-
-        // For start-up timing: leave as soon as the login page has been painted.
-        if (QCoreApplication::arguments().contains(u"--exit-when-shown"_s))
+        // The login page paints first; the work pages and the secondary windows are built
+        // right after that, before the user can act on the page.
+        TFormLogout formLogout(TFormLogout::WorkPages::Later);
+        if (QCoreApplication::arguments().contains(u"--exit-when-shown"_s)) {
+            // For start-up timing: leave as soon as the login page has been painted.
             QObject::connect(&formLogout, &TFormLogout::firstPainted, &app, [] { QCoreApplication::exit(0); });
+        } else {
+            QObject::connect(&formLogout, &TFormLogout::firstPainted, &formLogout, [&formLogout] {
+                formLogout.addWorkPages();
+                createSecondaryWindows(&formLogout);
+            });
+        }
 
         // Fill the screen also where no window manager maximises the window.
         if (const QScreen* screen = formLogout.screen())

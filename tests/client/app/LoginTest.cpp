@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -226,6 +227,10 @@ TEST_F(LoginTest, EyeButtonTogglesThePasswordOnEveryPress)
 {
     auto* edit = control<QLineEdit>("Edit2");
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    for (const char* masked : {"Edit2", "Edit7", "Edit8"}) {
+        QLineEdit* e = control<QLineEdit>(masked);
+        EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), '#') << masked;
+    }
     for (auto expected : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal}) {
         control<QToolButton>("SpeedButton3")->click();
         EXPECT_EQ(edit->echoMode(), expected);
