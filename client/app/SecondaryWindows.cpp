@@ -1,7 +1,12 @@
 #include "app/SecondaryWindows.h"
 
+#include "backend/TFormProceso.h"
+
 #if defined(VELUNDA_HAVE_PAYROLL)
 #include "payroll/TFormRegistroPlanilla.h"
+#endif
+#if defined(VELUNDA_HAVE_CASHIER)
+#include "cashier/TFormImprimirCheque.h"
 #endif
 
 #include <QWidget>
@@ -14,10 +19,15 @@
 // TFormDetalleFechaHoraTalonario, TFormImprimirTicket, TFormImprimirDetalleMes,
 // TFormImprimirDetalleDigitalizacion, TFormParametroImpresionDigitalizacion,
 // TFormConsultaCaja, TFormReporteGeneral, TFormReporteComensalesRecibieron,
-// TFormReporteComedor. Each window that is built is created here at its place.
+// TFormReporteComedor. Each window that is built is created here at its place; the
+// accessors below create their window once and keep it.
 void createSecondaryWindows([[maybe_unused]] QWidget* mainWindow)
 {
+    formProceso();
 #if defined(VELUNDA_HAVE_PAYROLL)
     ensureFormRegistroPlanilla(mainWindow);
+#endif
+#if defined(VELUNDA_HAVE_CASHIER)
+    FormImprimirCheque();
 #endif
 }

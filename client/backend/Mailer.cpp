@@ -110,7 +110,7 @@ QByteArray ComposeMail(const MailMessage& message, const QDateTime& date, const 
     mail += "Date: " + QLocale::c().toString(date, u"ddd, dd MMM yyyy HH:mm:ss "_s).toLatin1();
     const int offset = date.offsetFromUtc() / 60;
     mail += QStringLiteral("%1%2%3")
-                .arg(offset < 0 ? u'-' : u'+')
+                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'))
                 .toLatin1();
