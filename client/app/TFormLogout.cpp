@@ -18,6 +18,7 @@
 #endif
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -130,10 +131,7 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), p, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(escape, &QShortcut::activated, this, [this] { showPage(u"TabSheetInicio"_s); });
     }
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), ui->ComboBox1, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { SpeedButton5Click(); });
-    }
+    ui->ComboBox1->installEventFilter(this);
 
     if (workPages == WorkPages::Now)
         addWorkPages();
@@ -274,6 +272,14 @@ QStringList TFormLogout::Perfiles() const
 
 bool TFormLogout::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter on the closed profile list acts like "Aceptar".
+    if (watched == ui->ComboBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SpeedButton5Click();
+            return true;
+        }
+    }
     if (watched == ui->TabSheetInicio && event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         ui->TabSheetInicio->removeEventFilter(this);
