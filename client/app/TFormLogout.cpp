@@ -319,6 +319,7 @@ void TFormLogout::SpeedButton1Click()
         const LoginAnswer granted = ParseLoginAnswer(answer);
         ui->ComboBox1->clear();
         ui->ComboBox1->addItems(granted.perfiles);
+        loginState().Perfiles = granted.perfiles;
         if (granted.idUsuario)
             IdUsuario = *granted.idUsuario;
         Usuario = nombre;

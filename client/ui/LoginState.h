@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The login state of the main window (its public fields IdUsuario, Usuario and
@@ -10,6 +11,7 @@ struct LoginState {
     qint32 IdUsuario = 0;        // id of the logged-in user; 0 before the first login
     QString Usuario;             // user name as typed at login
     bool Procesando = false;     // busy flag of the payroll page
+    QStringList Perfiles;        // the profiles granted at the last login, in list order
 };
 
 LoginState& loginState();

@@ -77,6 +77,7 @@ TEST_F(LoginAgainstService, SuccessListsProfilesInOrderAndSetsTheLoginState)
     EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
     EXPECT_EQ(profiles(), (QStringList{u"REGISTRADOR"_s, u"ADMINISTRADOR"_s, u"RESPONSABLE KEM"_s, u"CAJA"_s}));
     EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), u"REGISTRADOR"_s);
+    EXPECT_EQ(loginState().Perfiles, profiles());
     EXPECT_EQ(window->IdUsuario, 7);
     EXPECT_EQ(window->Usuario, u"multi"_s);
     EXPECT_EQ(control<QLineEdit>("Edit3")->text(), u"multi"_s);
