@@ -278,27 +278,24 @@ TEST_F(LoginTest, ShellSwitches)
     EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
 }
 
-TEST_F(LoginTest, SalirEndsTheEventLoopWithCodeZero)
+// "Salir" and closing the window (as the system menu does) both end the program with 0.
+TEST_F(LoginTest, SalirAndClosingEndTheEventLoopWithCodeZero)
 {
-    window->show();
-    QTimer::singleShot(0, control<QPushButton>("SpeedButton2"), &QPushButton::click);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(window->isVisible());
-}
-
-TEST_F(LoginTest, ClosingTheWindowEndsTheEventLoopWithCodeZero)
-{
-    window->show();
-    QTimer::singleShot(0, window.get(), &QWidget::close);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Salir", [this] { control<QPushButton>("SpeedButton2")->click(); }},
+        {"close", [this] { window->close(); }},
+    };
+    for (const auto& [name, end] : ways) {
+        SCOPED_TRACE(name);
+        window->show();
+        QTimer::singleShot(0, window.get(), end);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace
