@@ -224,6 +224,40 @@ TEST_F(LoginTest, ScriptedAnswers)
     EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
 }
 
+// The work pages of REGISTRADOR, COMEDOR and CAJA: once a page is in the stack, its profile
+// shows it and puts the user name in the caption. Plain pages stand in for them here.
+TEST_F(LoginTest, ProfilesShowTheirWorkPageWithTheUserAsCaption)
+{
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    capture.reply(CaptureServer::response(
+        "200 OK", R"([{"perfil":"REGISTRADOR","idUsuario":"2"},{"perfil":"COMEDOR"},{"perfil":"CAJA"}])"));
+    login(u"rosa"_s, u"x"_s);
+    ASSERT_EQ(profiles(), (QStringList{u"REGISTRADOR"_s, u"COMEDOR"_s, u"CAJA"_s}));
+
+    const std::pair<QString, QString> dispatch[] = {
+        {u"REGISTRADOR"_s, u"TabSheetDigitalizacion"_s},
+        {u"COMEDOR"_s, u"TabSheet1Comedor"_s},
+        {u"CAJA"_s, u"TabSheetPagoCajaCentral"_s},
+    };
+    for (const auto& [profile, pageName] : dispatch) {
+        if (!window->page(pageName)) {
+            auto* page = new QWidget;
+            page->setObjectName(pageName);
+            window->insertPage(page);
+        }
+    }
+    for (const auto& [profile, pageName] : dispatch) {
+        SCOPED_TRACE(profile.toStdString());
+        window->setWindowTitle(u"Sistema de Gestión de Folders"_s);
+        window->showPage(u"TabSheetRoles"_s);
+        control<QComboBox>("ComboBox1")->setCurrentText(profile);
+        window->SpeedButton5Click();
+        EXPECT_EQ(window->currentPageName(), pageName);
+        EXPECT_EQ(window->windowTitle(), u"rosa"_s);
+    }
+}
+
 TEST_F(LoginTest, EyeButtonTogglesThePasswordOnEveryPress)
 {
     auto* edit = control<QLineEdit>("Edit2");
