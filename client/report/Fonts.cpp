@@ -25,26 +25,26 @@ QString resolvedFamily(const QString& family)
     return resolved;
 }
 
-QFont deviceFont(const FontSpec& spec, double deviceDpi)
+QFont deviceFont(const FontSpec& face, double deviceDpi)
 {
-    QFont font(resolvedFamily(spec.family));
-    font.setPointSizeF(spec.size * 72.0 / deviceDpi);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(resolvedFamily(face.family));
+    font.setPointSizeF(face.size * 72.0 / deviceDpi);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferOutline);
     return font;
 }
 
-const QFontMetricsF& referenceMetrics(const FontSpec& spec)
+const QFontMetricsF& referenceMetrics(const FontSpec& face)
 {
     struct Entry {
-        FontSpec spec;
+        FontSpec face;
         std::unique_ptr<QFontMetricsF> metrics;
     };
     static std::vector<Entry> cache;
     for (const Entry& e : cache)
-        if (e.spec == spec)
+        if (e.face == face)
             return *e.metrics;
     static QImage reference = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -52,7 +52,7 @@ const QFontMetricsF& referenceMetrics(const FontSpec& spec)
         image.setDotsPerMeterY(3780);
         return image;
     }();
-    cache.push_back({spec, std::make_unique<QFontMetricsF>(deviceFont(spec, 96), &reference)});
+    cache.push_back({face, std::make_unique<QFontMetricsF>(deviceFont(face, 96), &reference)});
     return *cache.back().metrics;
 }
 
