@@ -27,12 +27,12 @@ Reply listUsers(Service& service, const Request&)
     while (st.step()) {
         list.beginRow();
         list.add("idUsuario", st.integer(0));
-        list.add("nombreCompletoUsuario", st.text(1));
-        list.add("ciUsuario", st.text(2));
-        list.add("celularUsuario", st.text(3));
-        list.add("correoElectronicoUsuario", st.text(4));
-        list.add("nombreUsuario", st.text(5));
-        list.add("estado", st.text(6));
+        list.add("nombreCompletoUsuario", st.view(1));
+        list.add("ciUsuario", st.view(2));
+        list.add("celularUsuario", st.view(3));
+        list.add("correoElectronicoUsuario", st.view(4));
+        list.add("nombreUsuario", st.view(5));
+        list.add("estado", st.view(6));
     }
     return rowsOrNegativo(list);
 }
@@ -121,7 +121,7 @@ Reply listRoles(Service& service, const Request&)
     while (st.step()) {
         list.beginRow();
         list.add("idRol", st.integer(0));
-        list.add("rol", st.text(1));
+        list.add("rol", st.view(1));
     }
     return rowsOrNegativo(list);
 }
@@ -152,8 +152,8 @@ Reply listAssignments(Service& service, const Request& request)
     while (st.step()) {
         list.beginRow();
         list.add("idUsuarioRol", st.integer(0));
-        list.add("rol", st.text(1));
-        list.add("estado", st.text(2));
+        list.add("rol", st.view(1));
+        list.add("estado", st.view(2));
     }
     return rowsOrNegativo(list);
 }
@@ -212,12 +212,12 @@ Reply listAnnouncements(Service& service, const Request&)
     while (st.step()) {
         list.beginRow();
         list.add("idComunicado", st.integer(0));
-        list.add("tituloComunicado", st.text(1));
-        list.add("detalleComunicado", st.text(2));
-        list.add("fechaComunicado", st.text(3));
-        list.add("documentoComunicado", st.text(4));
+        list.add("tituloComunicado", st.view(1));
+        list.add("detalleComunicado", st.view(2));
+        list.add("fechaComunicado", st.view(3));
+        list.add("documentoComunicado", st.view(4));
         list.add("idUsuario", st.integer(5));
-        list.add("estadoComunicado", st.text(6));
+        list.add("estadoComunicado", st.view(6));
     }
     return rows(list);
 }

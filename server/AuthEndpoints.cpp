@@ -61,7 +61,7 @@ Reply login(Service& service, const Request& request)
     st.bind(1, userId);
     while (st.step()) {
         list.beginRow();
-        list.add("perfil", st.text(0));
+        list.add("perfil", st.view(0));
         list.add("idUsuario", userId);
     }
     return rows(list);

@@ -23,12 +23,12 @@ Reply listWindows(Service& service, const Request& request)
     while (st.step()) {
         list.beginRow();
         list.add("idFechaHoraTalonario", st.integer(0));
-        list.add("fechaInicioTalonario", st.text(1));
-        list.add("fechaFinTalonario", st.text(2));
+        list.add("fechaInicioTalonario", st.view(1));
+        list.add("fechaFinTalonario", st.view(2));
         list.add("idPlanilla", st.integer(3));
-        list.add("descripcionTalonario", st.text(4));
+        list.add("descripcionTalonario", st.view(4));
         list.add("cantidad", st.integer(5));
-        list.add("estadoFechaHoraTalonario", st.text(6));
+        list.add("estadoFechaHoraTalonario", st.view(6));
     }
     return rowsOrNegativo(list);
 }
@@ -131,7 +131,7 @@ Reply diners(Service& service, const Request& request)
     while (st.step()) {
         list.beginRow();
         for (int i = 0; i < 8; ++i)
-            list.add(names[i], st.text(i));
+            list.add(names[i], st.view(i));
     }
     return rowsOrNegativo(list);
 }

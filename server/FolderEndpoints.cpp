@@ -58,20 +58,20 @@ void addFolder(JsonRows& list, Statement& st, bool withTime)
 {
     list.beginRow();
     list.add("codigoFolder", st.integer(0));
-    list.add("codigoKem", st.text(1));
-    list.add("nombreEstudiante", st.text(2));
-    list.add("ci", st.text(3));
-    list.add("nombreFacultad", st.text(4));
-    list.add("nombreCarrera", st.text(5));
-    list.add("becado", st.text(6));
-    list.add("gestion", st.text(7));
-    list.add("tipo", st.text(8));
-    list.add("documento", st.text(9));
-    list.add("estado", st.text(10));
-    list.add("idUsuario", st.text(11));
-    list.add("fechaRegistrado", st.text(12));
+    list.add("codigoKem", st.view(1));
+    list.add("nombreEstudiante", st.view(2));
+    list.add("ci", st.view(3));
+    list.add("nombreFacultad", st.view(4));
+    list.add("nombreCarrera", st.view(5));
+    list.add("becado", st.view(6));
+    list.add("gestion", st.view(7));
+    list.add("tipo", st.view(8));
+    list.add("documento", st.view(9));
+    list.add("estado", st.view(10));
+    list.add("idUsuario", st.view(11));
+    list.add("fechaRegistrado", st.view(12));
     if (withTime)
-        list.add("horaRegistrado", st.text(13));
+        list.add("horaRegistrado", st.view(13));
 }
 
 Reply searchFolders(Service& service, const Request& request)
@@ -111,7 +111,7 @@ Reply folderFaculties(Service& service, const Request&)
     auto st = service.db().query("SELECT DISTINCT faculty FROM folders ORDER BY faculty");
     while (st.step()) {
         list.beginRow();
-        list.add("facultad", st.text(0));
+        list.add("facultad", st.view(0));
     }
     return rowsOrNegativo(list);
 }

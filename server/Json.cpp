@@ -2,33 +2,51 @@
 
 #include "Text.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace server {
+
+JsonRows::JsonRows(std::size_t expectedBytes)
+{
+    out_.reserve(expectedBytes);
+    out_ += '[';
+}
 
 void JsonRows::beginRow()
 {
     if (open_)
-        out_ += '}';
-    if (rows_ > 0)
-        out_ += ',';
-    out_ += '{';
+        out_ += "},{";
+    else
+        out_ += rows_ > 0 ? ",{" : "{";
     ++rows_;
     open_ = true;
     firstMember_ = true;
 }
 
-void JsonRows::add(std::string_view name, std::string_view value)
+void JsonRows::beginMember(std::string_view name)
 {
     if (!firstMember_)
         out_ += ',';
     firstMember_ = false;
     appendJsonString(out_, name);
     out_ += ':';
+}
+
+void JsonRows::add(std::string_view name, std::string_view value)
+{
+    beginMember(name);
     appendJsonString(out_, value);
 }
 
 void JsonRows::add(std::string_view name, std::int64_t value)
 {
-    add(name, std::to_string(value));
+    beginMember(name);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_ += '"';
+    out_.append(digits, static_cast<std::size_t>(end - digits));
+    out_ += '"';
 }
 
 std::string JsonRows::finish()
@@ -42,58 +60,99 @@ std::string JsonRows::finish()
 
 namespace {
 
-void appendEscaped(std::string& out, std::string_view text)
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Whether a byte of the word is zero (exact as a whole, not per byte).
+constexpr std::uint64_t zeroByte(std::uint64_t w)
+{
+    return (w - kOnes) & ~w & kHighBits;
+}
+
+// Whether one of eight bytes needs a look of its own: a control byte, '"',
+// '\\', or a byte of a multi-byte UTF-8 sequence.
+inline bool needsCare(std::uint64_t w)
+{
+    const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHighBits;
+    return (control | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | (w & kHighBits)) != 0;
+}
+
+void appendEscape(std::string& out, unsigned char c)
 {
     static const char hex[] = "0123456789abcdef";
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: {
+        const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        out.append(code, sizeof code);
+    }
+    }
+}
+
+// Appends the escaped content of a string literal. Runs of bytes that need no
+// escape, eight at a time where possible, are copied at once. Returns false,
+// with part of the text appended, when the text is not valid UTF-8.
+bool appendEscapedUtf8(std::string& out, std::string_view text)
+{
+    const char* const begin = text.data();
+    const std::size_t n = text.size();
     std::size_t plain = 0; // start of the run of bytes that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(text.data() + plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            }
+    std::size_t i = 0;
+    while (i < n) {
+        while (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, begin + i, sizeof word);
+            if (needsCare(word))
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const auto c = static_cast<unsigned char>(begin[i]);
+        if (c >= 0x80) {
+            const std::size_t len = utf8SequenceLength(text, i);
+            if (len == 0)
+                return false;
+            i += len;
+        } else if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+        } else {
+            out.append(begin + plain, i - plain);
+            appendEscape(out, c);
+            plain = ++i;
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
+    out.append(begin + plain, n - plain);
+    return true;
 }
 
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text)
 {
+    const std::size_t start = out.size();
     out += '"';
-    if (isValidUtf8(text)) {
-        appendEscaped(out, text);
-    } else {
+    if (!appendEscapedUtf8(out, text)) {
         // Stored text is checked on the way in; this only guards older data.
+        // Each byte that starts no well-formed sequence becomes U+FFFD.
+        out.resize(start + 1);
         std::string clean;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c < 0x80) {
-                clean += text[i];
-                continue;
-            }
-            std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-            if (len && i + len <= text.size() && isValidUtf8(text.substr(i, len))) {
-                clean.append(text.substr(i, len));
-                i += len - 1;
-            } else {
+        clean.reserve(text.size() + 8);
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t len = utf8SequenceLength(text, i);
+            if (len == 0) {
                 clean += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                clean.append(text.substr(i, len));
+                i += len;
             }
         }
-        appendEscaped(out, clean);
+        appendEscapedUtf8(out, clean);
     }
     out += '"';
 }

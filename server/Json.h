@@ -1,5 +1,10 @@
 // Writes the service's list answers: a JSON array of flat objects whose member
 // values are all strings, as the client expects them.
+//
+// Answers can hold tens of thousands of rows, so the writer appends straight
+// into one growing buffer: values are taken as views (for example of SQLite's
+// own column text), integers are formatted on the stack, and text that needs
+// no escape is copied in whole runs.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +15,23 @@ namespace server {
 
 class JsonRows {
 public:
+    JsonRows() : out_("[") {}
+    // Room for an answer of about this many bytes, to spare regrowing a large one.
+    explicit JsonRows(std::size_t expectedBytes);
+
     void beginRow();
     void add(std::string_view name, std::string_view value);
     void add(std::string_view name, std::int64_t value);
+    // Keeps calls with a string literal off the integer overload.
+    void add(std::string_view name, const char* value) { add(name, std::string_view(value)); }
     std::size_t rowCount() const { return rows_; }
     // The array text ("[]" when no row was written).
     std::string finish();
 
 private:
-    std::string out_ = "[";
+    void beginMember(std::string_view name);
+
+    std::string out_;
     std::size_t rows_ = 0;
     bool firstMember_ = true;
     bool open_ = false;

@@ -39,14 +39,14 @@ Reply listPayrolls(Service& service, const Request&)
     while (st.step()) {
         list.beginRow();
         list.add("idPlanilla", st.integer(0));
-        list.add("numeroPlanilla", st.text(1));
-        list.add("estadoPlanilla", st.text(2));
-        list.add("descripcionPlanilla", st.text(3));
-        list.add("fechaInicioPlanillaDeCaja", st.text(4));
-        list.add("fechaFinPlanillaDeCaja", st.text(5));
-        list.add("fechaInicialPlanilla", st.text(6));
-        list.add("fechaFinalPlanilla", st.text(7));
-        list.add("mes", st.text(8));
+        list.add("numeroPlanilla", st.view(1));
+        list.add("estadoPlanilla", st.view(2));
+        list.add("descripcionPlanilla", st.view(3));
+        list.add("fechaInicioPlanillaDeCaja", st.view(4));
+        list.add("fechaFinPlanillaDeCaja", st.view(5));
+        list.add("fechaInicialPlanilla", st.view(6));
+        list.add("fechaFinalPlanilla", st.view(7));
+        list.add("mes", st.view(8));
     }
     return rowsOrNegativo(list);
 }
@@ -185,22 +185,22 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
     JsonRows list;
     while (st.step()) {
         list.beginRow();
-        list.add("kem", st.text(0));
+        list.add("kem", st.view(0));
         list.add("mes", monthDigits(st.text(1)));
         list.add("dias", st.integer(2));
         if (!general)
             list.add("monto", st.integer(3));
-        list.add("recibo", st.text(4));
-        list.add("nombreCompleto", st.text(5));
-        list.add("ci", st.text(6));
+        list.add("recibo", st.view(4));
+        list.add("nombreCompleto", st.view(5));
+        list.add("ci", st.view(6));
         if (general)
             continue;
-        list.add("fechaFinal", st.text(7));
-        list.add("facultad", st.text(8));
+        list.add("fechaFinal", st.view(7));
+        list.add("facultad", st.view(8));
         list.add("idPlanilla", st.integer(9));
-        list.add("cuenta", st.text(10));
-        list.add("numeroCheque", st.text(11));
-        list.add("numeroPlanilla", st.text(12));
+        list.add("cuenta", st.view(10));
+        list.add("numeroCheque", st.view(11));
+        list.add("numeroPlanilla", st.view(12));
         if (which == Lines::Tickets) {
             const std::string at = st.text(13);
             list.add("fechaTicket", at);
@@ -226,7 +226,7 @@ Reply facultyDays(Service& service, const Request& request)
     while (st.step()) {
         list.beginRow();
         list.add("mes", monthDigits(st.text(0)));
-        list.add("facultad", st.text(1));
+        list.add("facultad", st.view(1));
         list.add("dias", st.integer(2));
         list.add("cantidad", st.integer(3));
     }
@@ -257,7 +257,7 @@ Reply searchHolders(Service& service, const Request& request)
     while (st.step()) {
         list.beginRow();
         for (int i = 0; i < 18; ++i)
-            list.add(names[i], st.text(i));
+            list.add(names[i], st.view(i));
     }
     return rowsOrNegativo(list);
 }
@@ -284,7 +284,7 @@ Reply holderFaculties(Service& service, const Request&)
     auto st = service.db().query("SELECT DISTINCT faculty FROM holders ORDER BY faculty");
     while (st.step()) {
         list.beginRow();
-        list.add("facultad", st.text(0));
+        list.add("facultad", st.view(0));
     }
     return rowsOrNegativo(list);
 }
@@ -296,9 +296,9 @@ Reply listHolidays(Service& service, const Request&)
     while (st.step()) {
         list.beginRow();
         list.add("idFeriado", st.integer(0));
-        list.add("fechaFeriado", st.text(1));
-        list.add("descripcionFeriado", st.text(2));
-        list.add("estadoFeriado", st.text(3));
+        list.add("fechaFeriado", st.view(1));
+        list.add("descripcionFeriado", st.view(2));
+        list.add("estadoFeriado", st.view(3));
     }
     return rowsOrNegativo(list);
 }
@@ -358,11 +358,11 @@ Reply cashierList(Service& service, const Request& request)
     JsonRows list;
     while (st.step()) {
         list.beginRow();
-        list.add("ci", st.text(0));
-        list.add("nombreCompleto", st.text(1));
+        list.add("ci", st.view(0));
+        list.add("nombreCompleto", st.view(1));
         list.add("monto", st.integer(2));
-        list.add("mes", st.text(3));
-        list.add("numeroCheque", st.text(4));
+        list.add("mes", st.view(3));
+        list.add("numeroCheque", st.view(4));
     }
     return rowsOrNegativo(list);
 }

@@ -27,6 +27,10 @@ std::string formatDateTime(std::int64_t seconds);
 std::optional<int> monthNumber(std::string_view text);
 
 bool isValidUtf8(std::string_view text);
+// The length in bytes of the well-formed UTF-8 sequence starting at text[at]
+// (1 for ASCII), or 0 when none starts there: a stray continuation byte, a
+// truncated or overlong sequence, a surrogate or a value past U+10FFFF.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
 // Today's date and the current time of day in the server's local time.
 std::string today();
