@@ -127,12 +127,10 @@ Reply diners(Service& service, const Request& request)
                                  "WHERE d.date BETWEEN ?1 AND ?2 ORDER BY h.faculty, d.date, d.time, d.id");
     st.bind(1, *from).bind(2, *to);
     JsonRows list;
-    static const char* const names[] = {"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"};
-    while (st.step()) {
-        list.beginRow();
-        for (int i = 0; i < 8; ++i)
-            list.add(names[i], st.view(i));
-    }
+    static constexpr std::string_view names[] = {"facultad", "carrera", "a",    "n",
+                                                 "codigo",   "fecha",   "hora", "biometrico"};
+    while (st.step())
+        addTextRow(list, st, names);
     return rowsOrNegativo(list);
 }
 

@@ -7,12 +7,6 @@
 
 namespace server {
 
-JsonRows::JsonRows(std::size_t expectedBytes)
-{
-    out_.reserve(expectedBytes);
-    out_ += '[';
-}
-
 void JsonRows::beginRow()
 {
     if (open_)

@@ -15,10 +15,6 @@ namespace server {
 
 class JsonRows {
 public:
-    JsonRows() : out_("[") {}
-    // Room for an answer of about this many bytes, to spare regrowing a large one.
-    explicit JsonRows(std::size_t expectedBytes);
-
     void beginRow();
     void add(std::string_view name, std::string_view value);
     void add(std::string_view name, std::int64_t value);
@@ -31,7 +27,7 @@ public:
 private:
     void beginMember(std::string_view name);
 
-    std::string out_;
+    std::string out_ = "[";
     std::size_t rows_ = 0;
     bool firstMember_ = true;
     bool open_ = false;

@@ -250,15 +250,12 @@ Reply searchHolders(Service& service, const Request& request)
     auto st = db.query(columns + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1") + rest);
     st.bind(1, *faculty).bind(2, *kind).bind(3, *year);
     JsonRows list;
-    static const char* const names[] = {"id",        "facultad", "estadoPostulacion", "kem",  "nombreCompleto",
-                                        "ci",        "celular",  "telefono",          "modalidad", "renovante",
-                                        "cuenta",    "forma",    "operacion",         "fechaInicial", "fechaFinal",
-                                        "carrera",   "gestion",  "glosa"};
-    while (st.step()) {
-        list.beginRow();
-        for (int i = 0; i < 18; ++i)
-            list.add(names[i], st.view(i));
-    }
+    static constexpr std::string_view names[] = {
+        "id",     "facultad",  "estadoPostulacion", "kem",          "nombreCompleto", "ci",
+        "celular", "telefono", "modalidad",         "renovante",    "cuenta",         "forma",
+        "operacion", "fechaInicial", "fechaFinal",  "carrera",      "gestion",        "glosa"};
+    while (st.step())
+        addTextRow(list, st, names);
     return rowsOrNegativo(list);
 }
 

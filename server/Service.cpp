@@ -47,6 +47,14 @@ Reply rows(JsonRows& list)
     return reply;
 }
 
+void addTextRow(JsonRows& list, const Statement& st, std::span<const std::string_view> names)
+{
+    list.beginRow();
+    int column = 0;
+    for (const std::string_view name : names)
+        list.add(name, st.view(column++));
+}
+
 Service::Service(std::string databasePath, std::string documentsDir)
     : databasePath_(std::move(databasePath)), documentsDir_(std::move(documentsDir))
 {

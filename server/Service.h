@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,8 @@ Reply positivo();
 // A JSON list, or "negativo" when it has no row.
 Reply rowsOrNegativo(class JsonRows& rows);
 Reply rows(class JsonRows& rows);
+// Writes the statement's current row as one list row: member i is column i, as text.
+void addTextRow(class JsonRows& rows, const class Statement& st, std::span<const std::string_view> names);
 
 class Service {
 public:
