@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
@@ -52,8 +53,12 @@ TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
                               ui->DateTimePickerFechaFinPlanillaDeCaja}) {
         picker->setDate(today);
     }
-    ui->DateTimePickerFechaInicialPlanilla->installEventFilter(this);
-    ui->DateTimePickerfechaInicioPlanillaDeCaja->installEventFilter(this);
+    // Every picker: Tab leaves it (see eventFilter); the start dates also copy into their
+    // end dates when left.
+    for (QDateEdit* picker : {ui->DateTimePickerFechaInicialPlanilla, ui->DateTimePickerfechaFinalPlanilla,
+                              ui->DateTimePickerfechaInicioPlanillaDeCaja,
+                              ui->DateTimePickerFechaFinPlanillaDeCaja})
+        picker->installEventFilter(this);
 
     // A mouse click on "Aceptar" or "Cancelar" leaves the focus where it is, so clicking
     // "Aceptar" straight from a start date does not overwrite its end date on the way.
@@ -78,11 +83,27 @@ QDateEdit* TFormRegistroPlanilla::DateTimePickerFechaFinPlanillaDeCaja() const {
 QPushButton* TFormRegistroPlanilla::SpeedButton1() const { return ui->SpeedButton1; }
 QPushButton* TFormRegistroPlanilla::SpeedButton2() const { return ui->SpeedButton2; }
 
+// Tab and Shift+Tab in a date picker go to the next or previous field, as in every other
+// field of the window, instead of walking the day, month and year of the date (the arrow
+// keys still move between those).
+//
 // Leaving a start date copies it into its end date, so each range starts out as one day
 // and the user moves the end forward. Opening the calendar pop-up or switching to another
 // window is not leaving the field.
 bool TFormRegistroPlanilla::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && others == Qt::NoModifier) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (forward)
+                focusNextChild();
+            else
+                focusPreviousChild();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {

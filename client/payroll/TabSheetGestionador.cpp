@@ -195,6 +195,8 @@ void TabSheetGestionador::ToolButton8Click()
     form->IdUsuario = loginState().IdUsuario;
     form->EditNumeroPlanilla()->clear();
     form->EditDescripcionPlanilla()->clear();
+    // Each opening starts at the first field, whichever field was left last time.
+    form->EditNumeroPlanilla()->setFocus();
     dialogs().showModal(form);
 }
 

@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/LoginState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -178,6 +179,53 @@ TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requestLine(requests[1]), "POST /cargarPlanilla.php HTTP/1.1");
     EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Accepted);
+}
+
+// Tab walks the fields in the order they stand on the window (out of a date picker too,
+// which would otherwise walk the day, month and year); each opening starts at the number;
+// Escape closes without sending anything.
+TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
+{
+    TFormRegistroPlanilla* f = ensureFormRegistroPlanilla(&page);
+    f->DateTimePickerfechaInicioPlanillaDeCaja()->setFocus();   // left there by an earlier use
+    const QStringList order{
+        u"EditNumeroPlanilla"_s, u"DateTimePickerFechaInicialPlanilla"_s, u"DateTimePickerfechaFinalPlanilla"_s,
+        u"ComboBoxMes"_s, u"EditDescripcionPlanilla"_s, u"DateTimePickerfechaInicioPlanillaDeCaja"_s,
+        u"DateTimePickerFechaFinPlanillaDeCaja"_s, u"SpeedButton1"_s, u"SpeedButton2"_s,
+    };
+    dialogs.modalScripts.push_back([&](QDialog* window) {
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto walk = [](Qt::KeyboardModifiers modifiers) {
+            QStringList seen;
+            for (int i = 0; i < 9; ++i) {
+                seen << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            }
+            return seen.join(u' ').toStdString();   // readable when it differs
+        };
+        EXPECT_EQ(walk(Qt::NoModifier), order.join(u' ').toStdString());
+        QStringList backwards{order.front()};
+        for (qsizetype i = order.size() - 1; i > 0; --i)
+            backwards << order[i];
+        EXPECT_EQ(walk(Qt::ShiftModifier), backwards.join(u' ').toStdString());
+
+        // Leaving the start date with Tab moves its end date.
+        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 12, 31));
+        f->DateTimePickerFechaInicialPlanilla()->setFocus(Qt::TabFocusReason);
+        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 3, 1));
+        QTest::keyClick(f->DateTimePickerFechaInicialPlanilla(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f->DateTimePickerfechaFinalPlanilla());
+        EXPECT_EQ(f->DateTimePickerfechaFinalPlanilla()->date(), QDate(2024, 3, 1));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        return f->result();
+    });
+    page.ToolButton8Click();
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(peer.requests().empty());
 }
 
 }  // namespace
