@@ -1,10 +1,7 @@
 // Bad input never crashes the service and never changes data: missing and
 // malformed fields, SQL metacharacters, names leaving the documents folder,
 // malformed multipart bodies, oversized or unframed bodies.
-#include "HttpClient.h"
-#include "ServerFixture.h"
-
-#include <gtest/gtest.h>
+#include "SuiteServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,18 +12,8 @@ using namespace servertest;
 
 namespace {
 
-class BadInput : public ::testing::Test {
+class BadInput : public SuiteServer {
 protected:
-    static void SetUpTestSuite() { server_ = new ServerFixture(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    static Response call(const std::string& path, const Fields& fields = {})
-    {
-        return post(server_->baseUrl() + path, fields);
-    }
     // Everything a client can see of the stored data.
     static std::string snapshot()
     {
@@ -68,10 +55,7 @@ protected:
             return -1;
         return std::stoi(answer.substr(9, 3));
     }
-    static ServerFixture* server_;
 };
-
-ServerFixture* BadInput::server_ = nullptr;
 
 TEST_F(BadInput, CommandsWithMissingOrMalformedFieldsAreRefusedAndChangeNothing)
 {

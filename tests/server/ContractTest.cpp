@@ -1,9 +1,6 @@
 // The endpoints' answers through real HTTP: sentinel words, and the exact
 // member names (in order) of the list answers the client loads.
-#include "HttpClient.h"
-#include "ServerFixture.h"
-
-#include <gtest/gtest.h>
+#include "SuiteServer.h"
 
 #include <regex>
 
@@ -11,22 +8,7 @@ using namespace servertest;
 
 namespace {
 
-class Contract : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server_ = new ServerFixture(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    static Response call(const std::string& path, const Fields& fields = {})
-    {
-        return post(server_->baseUrl() + path, fields);
-    }
-    static ServerFixture* server_;
-};
-
-ServerFixture* Contract::server_ = nullptr;
+class Contract : public SuiteServer {};
 
 // Member names of the first object of a flat JSON array, in order; checks on the
 // way that every value is a string.
@@ -126,6 +108,25 @@ TEST_F(Contract, ListAnswersCarryExactlyTheMembersTheClientReads)
         EXPECT_EQ(r.status, 200) << c.path;
         EXPECT_EQ(firstMembers(r.body), c.members) << c.path << ": " << r.body.substr(0, 300);
     }
+}
+
+TEST(ContractBytes, ListAnswerIsExactJsonWithEscapes)
+{
+    ServerFixture server; // its own: this test adds a holiday
+    const std::string description = "DIA \"ANDINO\" C:\\RUTA\ttab\nlinea\r\x01\x1F\x7F A\xC3\x91O \xE2\x82\xAC";
+    ASSERT_EQ(post(server.baseUrl() + "/grabarRegistroFeriado.php",
+                   {{"fechaFeriado", "2024-06-21"}, {"descripcionFeriado", description}, {"idUsuario", "3"}})
+                  .body,
+              "positivo");
+    EXPECT_EQ(post(server.baseUrl() + "/cargarDiasFeriados.php", {}).body,
+              R"([{"idFeriado":"1","fechaFeriado":"2024-03-29","descripcionFeriado":"VIERNES SANTO",)"
+              R"("estadoFeriado":"PROCESADO"},{"idFeriado":"3","fechaFeriado":"2024-04-10",)"
+              R"("descripcionFeriado":"FERIADO RETIRADO","estadoFeriado":"ANULADO"},{"idFeriado":"2",)"
+              R"("fechaFeriado":"2024-05-01","descripcionFeriado":"DIA DEL TRABAJO","estadoFeriado":"REGISTRADO"},)"
+              R"({"idFeriado":"4","fechaFeriado":"2024-06-21",)"
+              R"("descripcionFeriado":"DIA \"ANDINO\" C:\\RUTA\ttab\nlinea\r\u0001\u001f)"
+              "\x7F A\xC3\x91O \xE2\x82\xAC"
+              R"(","estadoFeriado":"REGISTRADO"}])");
 }
 
 TEST_F(Contract, EmptyResultsAnswerNegativo)

@@ -4,7 +4,40 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
+
+// The JSON string literal of text, one byte at a time: what the fast writer
+// must produce.
+std::string plainJsonString(std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = server::utf8SequenceLength(text, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\')
+            out += {'\\', static_cast<char>(c)};
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20)
+            out += std::string("\\u00") + hex[c >> 4] + hex[c & 0xF];
+        else
+            out.append(text.substr(i, len));
+        i += len;
+    }
+    return out + '"';
+}
 
 TEST(ServerText, JsonStrings)
 {
@@ -17,6 +50,13 @@ TEST(ServerText, JsonStrings)
         {"AÑO", "\"AÑO\""},
         {"bad\xFF" "byte", "\"bad\xEF\xBF\xBD" "byte\""},
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}, // an encoded surrogate is not UTF-8
+        // escapes and multi-byte sequences on either side of an eight-byte block
+        {"01234567\"9abcdef\\", R"("01234567\"9abcdef\\")"},
+        {"0123456\xC3\x91", "\"0123456\xC3\x91\""},
+        {"0123456789abcdef\r\x1F\x7F", R"("0123456789abcdef\r\u001f)" "\x7F\""},
+        {"0123456789\xF0\x9F\x98\x80xyz", "\"0123456789\xF0\x9F\x98\x80xyz\""},
+        {"0123456789abcdef\xC3", "\"0123456789abcdef\xEF\xBF\xBD\""}, // cut short at the end
+        {"\"0123456789abcdef\xF4\x90\x80\x80", "\"\\\"0123456789abcdef\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };
     for (const auto& [in, expected] : cases) {
         std::string out;
@@ -31,6 +71,23 @@ TEST(ServerText, JsonStrings)
     rows.beginRow();
     rows.add("a", "");
     EXPECT_EQ(rows.finish(), R"([{"a":"1","b":"-2"},{"a":""}])");
+}
+
+TEST(ServerText, JsonStringsMatchAByteAtATimeWriter)
+{
+    // Pieces that put every kind of byte at every offset of a block.
+    const std::string_view pieces[] = {"a", "abcdefgh", "\"", "\\", "\n", "\x01", "\x1F", "\x7F", "\xC3\x91",
+                                       "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xC3", "\x80", "\xED\xA0\x80"};
+    std::mt19937 random(20240301);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), count(0, 14);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t n = count(random); n > 0; --n)
+            text += pieces[piece(random)];
+        std::string out = "x";
+        server::appendJsonString(out, text);
+        ASSERT_EQ(out, "x" + plainJsonString(text)) << testing::PrintToString(text);
+    }
 }
 
 TEST(ServerText, StrictNumbersAndDates)
