@@ -107,9 +107,12 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
     applyLook();
 
     ui->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    // Buttons do not take the focus from the edits when clicked; Tab still reaches them.
+    // Buttons do not take the focus from the edits when clicked; Tab still reaches them,
+    // and Enter presses the one that has the focus, as Space does.
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->setFocusPolicy(Qt::TabFocus);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
     ui->Edit6->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), ui->Edit6));
 
     connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormLogout::SpeedButton1Click);

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <exception>
 
@@ -158,6 +159,8 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     connect(ui->DBGrid5, &DataGrid::cellClicked, this, &TabSheetGestionador::DBGrid5CellClick);
     connect(ui->DBGrid5, &DataGrid::titleClicked, this, &TabSheetGestionador::DBGrid5TitleClick);
     ui->DBGrid5->installEventFilter(this);
+    for (QToolButton* button : {ui->BitBtn5, ui->BitBtn8, ui->BitBtn4, ui->BitBtn3, ui->ToolButton8})
+        button->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TabSheetGestionador::onFocusChanged);
 
     s_instance = this;
@@ -235,10 +238,18 @@ void TabSheetGestionador::onFocusChanged(QWidget*, QWidget* now)
 
 // Enter or Space on a cell of the grid does what a click on it does, so that every action
 // of the list can be reached from the keyboard.
+//
+// Enter on a focused button of the page presses it, as Space does.
 bool TabSheetGestionador::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->DBGrid5 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        button->click();
+        return true;
+    }
+    if (watched == ui->DBGrid5) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             const QString field = ui->DBGrid5->selectedField();
             if (!field.isEmpty() && ui->DBGrid5->currentIndex().isValid()) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -310,6 +311,16 @@ TEST_F(LoginTest, ShellSwitches)
     window->PageControl1()->setCurrentWidget(window->page(u"TabSheetCambiarContrasena"_s));
     control<QPushButton>("SpeedButton10")->click();
     EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+
+    // Enter on a button reached with Tab presses it.
+    const std::pair<const char*, QString> enter[] = {
+        {"SpeedButton4", u"TabSheetRecoperarContrasena"_s},
+        {"SpeedButton8", u"TabSheetInicio"_s},
+    };
+    for (const auto& [button, next] : enter) {
+        QTest::keyClick(control<QPushButton>(button), Qt::Key_Return);
+        EXPECT_EQ(window->currentPageName(), next) << button;
+    }
 }
 
 // "Salir" and closing the window (as the system menu does) both end the program with 0.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,9 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         return f->result();
     });
-    page.ToolButton8Click();
+    // Enter on the tool button above the grid opens the window.
+    QTest::keyClick(page.ToolButton8(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.modalScripts.empty());
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(peer.requests().empty());
