@@ -225,7 +225,9 @@ Reply recordDocument(Service& service, const Request& request)
     return positivo();
 }
 
-Reply verifyDocument(Service& service, const Request& request)
+// Changes the document state of the one folder named by codigoKem (?1) and
+// gestion (?2); `update` matches only the states it may change.
+Reply changeFolderDocument(Service& service, const Request& request, const char* update)
 {
     const std::string* kem = request.field("codigoKem");
     const std::string* year = request.field("gestion");
@@ -233,35 +235,27 @@ Reply verifyDocument(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    db.query("UPDATE folders SET state = 'VERIFICADO' WHERE kem = ?1 AND year = ?2 AND state = 'REGISTRADO'")
-        .bind(1, *kem)
-        .bind(2, *year)
-        .run();
+    db.query(update).bind(1, *kem).bind(2, *year).run();
     if (db.changes() != 1)
         return negativo();
     tx.commit();
     return positivo();
 }
 
+Reply verifyDocument(Service& service, const Request& request)
+{
+    return changeFolderDocument(
+        service, request,
+        "UPDATE folders SET state = 'VERIFICADO' WHERE kem = ?1 AND year = ?2 AND state = 'REGISTRADO'");
+}
+
 // The folder goes back to having no document. The stored file is kept until a
 // new upload replaces it, so an annulment loses no scanned pages.
 Reply annulDocument(Service& service, const Request& request)
 {
-    const std::string* kem = request.field("codigoKem");
-    const std::string* year = request.field("gestion");
-    if (!kem || !year)
-        return negativo();
-    Database& db = service.db();
-    WriteTransaction tx(db);
-    db.query("UPDATE folders SET state = '', document = '', uploader = '', registered_date = '', "
-             "registered_time = '' WHERE kem = ?1 AND year = ?2 AND state <> ''")
-        .bind(1, *kem)
-        .bind(2, *year)
-        .run();
-    if (db.changes() != 1)
-        return negativo();
-    tx.commit();
-    return positivo();
+    return changeFolderDocument(service, request,
+                                "UPDATE folders SET state = '', document = '', uploader = '', registered_date = '', "
+                                "registered_time = '' WHERE kem = ?1 AND year = ?2 AND state <> ''");
 }
 
 Reply logDocument(Service& service, const Request& request)

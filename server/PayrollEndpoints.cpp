@@ -100,7 +100,11 @@ Reply processPayrollCommand(Service& service, const Request& request)
     return positivo();
 }
 
-Reply verifyPayroll(Service& service, const Request& request)
+// A manager moves a payroll to another state. `update` binds the payroll (?1)
+// and the user (?2) and matches only the states the payroll may leave; `then`
+// runs in the same transaction once the payroll has moved.
+Reply managerPayrollChange(Service& service, const Request& request, const char* update,
+                           void (*then)(Database&, std::int64_t payrollId) = nullptr)
 {
     const auto payrollId = fieldId(request, "idPlanilla");
     const auto userId = fieldId(request, "idUsuario");
@@ -110,37 +114,33 @@ Reply verifyPayroll(Service& service, const Request& request)
     WriteTransaction tx(db);
     if (!userHoldsRole(db, *userId, kManager))
         return negativo();
-    db.query("UPDATE payrolls SET state = 'VERIFICADO', verified_by = ?2 WHERE id = ?1 AND state = 'PROCESADO'")
-        .bind(1, *payrollId)
-        .bind(2, *userId)
-        .run();
+    db.query(update).bind(1, *payrollId).bind(2, *userId).run();
     if (db.changes() != 1)
         return negativo();
+    if (then)
+        then(db, *payrollId);
     tx.commit();
     return positivo();
 }
 
+Reply verifyPayroll(Service& service, const Request& request)
+{
+    return managerPayrollChange(
+        service, request,
+        "UPDATE payrolls SET state = 'VERIFICADO', verified_by = ?2 WHERE id = ?1 AND state = 'PROCESADO'");
+}
+
 Reply annulPayroll(Service& service, const Request& request)
 {
-    const auto payrollId = fieldId(request, "idPlanilla");
-    const auto userId = fieldId(request, "idUsuario");
-    if (!payrollId || !userId)
-        return negativo();
-    Database& db = service.db();
-    WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
-        return negativo();
-    db.query("UPDATE payrolls SET state = 'ANULADO', annulled_by = ?2 WHERE id = ?1 "
-             "AND state IN ('REGISTRADO', 'PROCESADO')")
-        .bind(1, *payrollId)
-        .bind(2, *userId)
-        .run();
-    if (db.changes() != 1)
-        return negativo();
-    // An annulled payroll is not paid at the cashier.
-    db.query("DELETE FROM cashier_records WHERE payroll_id = ?1").bind(1, *payrollId).run();
-    tx.commit();
-    return positivo();
+    return managerPayrollChange(service, request,
+                                "UPDATE payrolls SET state = 'ANULADO', annulled_by = ?2 WHERE id = ?1 "
+                                "AND state IN ('REGISTRADO', 'PROCESADO')",
+                                [](Database& db, std::int64_t payrollId) {
+                                    // An annulled payroll is not paid at the cashier.
+                                    db.query("DELETE FROM cashier_records WHERE payroll_id = ?1")
+                                        .bind(1, payrollId)
+                                        .run();
+                                });
 }
 
 enum class Lines { All, Cheque, Bank, Tickets };

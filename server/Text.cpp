@@ -183,24 +183,28 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
-std::string today()
+namespace {
+
+std::string localNow(const char* format)
 {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    std::strftime(buffer, sizeof buffer, format, &local);
     return buffer;
+}
+
+} // namespace
+
+std::string today()
+{
+    return localNow("%Y-%m-%d");
 }
 
 std::string nowTime()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
-    return buffer;
+    return localNow("%H:%M:%S");
 }
 
 std::int64_t nowSeconds()
