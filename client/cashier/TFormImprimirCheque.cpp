@@ -1,6 +1,7 @@
 #include "cashier/TFormImprimirCheque.h"
 
 #include <QCursor>  // WaitCursor needs the complete type
+#include <QPainter>
 
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
@@ -25,6 +26,30 @@ const FontSpec narrow15{QStringLiteral("Arial Narrow"), 15};
 const FontSpec narrow15Bold{QStringLiteral("Arial Narrow"), 15, true};
 
 const QString amountMask = QStringLiteral("#,###,##0.00");
+
+// The stub's frame and the cheque's frame end at these band positions; texts that run
+// towards them are boxed to stop 2 px short of the line.
+constexpr double stubRight = 280 - 2;
+constexpr double chequeRight = 288 + 465 - 2;
+// The smallest size a long name, faculty or month is shrunk to before it is cut.
+constexpr double smallestFont = 11;
+
+// The logo of the stub: the shield keeps its proportions and leaves the right edge of its
+// 67 x 77 box clear, where the stub's title begins.
+QImage stubLogo()
+{
+    const QImage shield = report::logo();
+    constexpr int scale = 5;
+    QImage canvas(67 * scale, 77 * scale, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    if (!shield.isNull()) {
+        const QSize fitted = shield.size().scaled(60 * scale, 77 * scale, Qt::KeepAspectRatio);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, (canvas.height() - fitted.height()) / 2), fitted), shield);
+    }
+    return canvas;
+}
 
 // A strict decimal integer of 32 bits: an optional sign and digits, nothing else.
 std::optional<int> strictInteger(const QString& text)
@@ -86,7 +111,7 @@ report::Layout chequeLayout()
     band.height = 336;
     auto& e = band.elements;
     e.push_back(Element::frame(0, 0, 280, 304));
-    e.push_back(Element::picture(2, 1, 67, 77, report::logo(), QStringLiteral("logo")));
+    e.push_back(Element::picture(2, 1, 67, 77, stubLogo(), QStringLiteral("logo")));
     e.push_back(Element::frame(288, 0, 465, 304));
     e.push_back(Element::label(65, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
     e.push_back(Element::label(296, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
@@ -97,34 +122,43 @@ report::Layout chequeLayout()
     e.push_back(Element::label(576, 32, QStringLiteral("N°Cheque:"), narrow15Bold));
     e.push_back(Element::dataText(648, 34, QStringLiteral("numeroCheque"), arial15));
     e.push_back(Element::label(96, 56, QStringLiteral("Planilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(192, 58, QStringLiteral("mes"), arial15).named(QStringLiteral("RLDBText12")));
+    e.push_back(Element::dataText(192, 58, QStringLiteral("mes"), arial15)
+                    .boxWidth(stubRight - 192).shrinkable(smallestFont).named(QStringLiteral("RLDBText12")));
     e.push_back(Element::label(576, 4, QStringLiteral("PLanilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(672, 6, QStringLiteral("mes"), arial15).named(QStringLiteral("RLDBText11")));
+    e.push_back(Element::dataText(672, 6, QStringLiteral("mes"), arial15)
+                    .boxWidth(chequeRight - 672).shrinkable(smallestFont).named(QStringLiteral("RLDBText11")));
     e.push_back(Element::label(296, 56, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(392, 58, QStringLiteral("facultad"), arial15));
+    e.push_back(Element::dataText(392, 58, QStringLiteral("facultad"), arial15)
+                    .boxWidth(chequeRight - 392).shrinkable(smallestFont));
     e.push_back(Element::label(296, 80, QStringLiteral("Páguese a la orden de:"), narrow15Bold));
     e.push_back(Element::label(584, 80, QStringLiteral("N° C.I.:"), narrow15));
-    e.push_back(Element::dataText(632, 82, QStringLiteral("ci"), arial15));
-    e.push_back(Element::dataText(296, 104, QStringLiteral("nombreCompleto"), arial15));
+    e.push_back(Element::dataText(632, 82, QStringLiteral("ci"), arial15)
+                    .boxWidth(chequeRight - 632).shrinkable(smallestFont));
+    e.push_back(Element::dataText(296, 104, QStringLiteral("nombreCompleto"), arial15)
+                    .boxWidth(chequeRight - 296).shrinkable(smallestFont));
     e.push_back(Element::label(296, 132, QStringLiteral("La suma de:"), arial15));
     e.push_back(Element::dataText(400, 128, QStringLiteral("monto"), arial21Bold).masked(amountMask));
     e.push_back(Element::label(296, 152, QStringLiteral("Son:"), narrow15));
     e.push_back(Element::dataText(336, 154, QStringLiteral("monto"), arial15)
-                    .boxWidth(296).wrapped().named(QStringLiteral("RLDBText13")));
+                    .boxWidth(296).boxHeight(216 - 154 - 2).wrapped().shrinkable(smallestFont)
+                    .named(QStringLiteral("RLDBText13")));
     e.push_back(Element::systemInfo(496, 216, report::SystemInfo::Date, arial15));
     e.push_back(Element::label(400, 240, QStringLiteral("** Intransferible - Valido por 5 días **"), arial13));
     const QString signature = QStringLiteral("------------------------------------");
+    // Each signature line is kept to its own 144 px so that the three stay apart.
     for (const double x : {288.0, 440.0, 592.0})
-        e.push_back(Element::label(x, 264, signature, arial13));
+        e.push_back(Element::label(x, 264, signature, arial13).boxWidth(144));
     e.push_back(Element::label(312, 280, QStringLiteral("Dir. Adm Financiero"), arial13));
     e.push_back(Element::label(496, 280, QStringLiteral("DIR. KORVA"), arial13));
     e.push_back(Element::label(616, 280, QStringLiteral(" Jefe. Velunda"), arial13));
     e.push_back(Element::label(8, 96, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 120, QStringLiteral("facultad"), arial15));
+    e.push_back(Element::dataText(8, 120, QStringLiteral("facultad"), arial15)
+                    .boxWidth(stubRight - 8).shrinkable(smallestFont));
     e.push_back(Element::label(8, 144, QStringLiteral("N° C.I.:"), narrow15Bold));
     e.push_back(Element::dataText(65, 146, QStringLiteral("ci"), arial15));
     e.push_back(Element::label(8, 184, QStringLiteral("Nombre Completo:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 208, QStringLiteral("nombreCompleto"), arial15).boxWidth(264));
+    e.push_back(Element::dataText(8, 208, QStringLiteral("nombreCompleto"), arial15)
+                    .boxWidth(264).shrinkable(smallestFont));
     e.push_back(Element::dataText(88, 240, QStringLiteral("monto"), arial21Bold).masked(amountMask));
     e.push_back(Element::systemInfo(96, 280, report::SystemInfo::Date, arial15));
     layout.detail = std::move(band);

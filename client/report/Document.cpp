@@ -81,4 +81,13 @@ QString dumpDocument(const Document& document)
     return out;
 }
 
+QStringList pageTexts(const Page& page)
+{
+    QStringList texts;
+    for (const Primitive& p : page.items)
+        if (const auto* t = std::get_if<TextItem>(&p))
+            texts << t->text;
+    return texts;
+}
+
 }  // namespace report

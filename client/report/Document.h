@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <cstdint>
 #include <variant>
@@ -86,5 +87,8 @@ struct Document {
 // A stable, human-readable listing of every primitive, one per line (used by golden-file
 // tests and handy when debugging a layout).
 QString dumpDocument(const Document& document);
+
+// The texts of a page in drawing order (what a reader of the page would find on it).
+QStringList pageTexts(const Page& page);
 
 }  // namespace report

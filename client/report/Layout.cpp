@@ -2,12 +2,26 @@
 
 namespace report {
 
-Element Element::label(double x, double y, const QString& caption, std::optional<FontSpec> font)
+namespace {
+
+// An element of a kind at a position (and with a size, where it has one); each builder
+// fills in the rest.
+Element placed(Element::Kind kind, double x, double y, double width = 0, double height = 0)
 {
     Element e;
-    e.kind = Kind::Label;
+    e.kind = kind;
     e.x = x;
     e.y = y;
+    e.width = width;
+    e.height = height;
+    return e;
+}
+
+}  // namespace
+
+Element Element::label(double x, double y, const QString& caption, std::optional<FontSpec> font)
+{
+    Element e = placed(Kind::Label, x, y);
     e.text = caption;
     e.font = std::move(font);
     return e;
@@ -15,10 +29,7 @@ Element Element::label(double x, double y, const QString& caption, std::optional
 
 Element Element::dataText(double x, double y, const QString& field, std::optional<FontSpec> font)
 {
-    Element e;
-    e.kind = Kind::DataText;
-    e.x = x;
-    e.y = y;
+    Element e = placed(Kind::DataText, x, y);
     e.field = field;
     e.font = std::move(font);
     return e;
@@ -26,10 +37,7 @@ Element Element::dataText(double x, double y, const QString& field, std::optiona
 
 Element Element::systemInfo(double x, double y, SystemInfo info, std::optional<FontSpec> font)
 {
-    Element e;
-    e.kind = Kind::SystemInfo;
-    e.x = x;
-    e.y = y;
+    Element e = placed(Kind::SystemInfo, x, y);
     e.info = info;
     e.font = std::move(font);
     return e;
@@ -38,10 +46,7 @@ Element Element::systemInfo(double x, double y, SystemInfo info, std::optional<F
 Element Element::result(double x, double y, ResultKind kind, const QString& field,
                         std::optional<FontSpec> font)
 {
-    Element e;
-    e.kind = Kind::Result;
-    e.x = x;
-    e.y = y;
+    Element e = placed(Kind::Result, x, y);
     e.resultKind = kind;
     e.field = field;
     e.font = std::move(font);
@@ -51,12 +56,7 @@ Element Element::result(double x, double y, ResultKind kind, const QString& fiel
 Element Element::picture(double x, double y, double w, double h, const QImage& image,
                          const QString& name)
 {
-    Element e;
-    e.kind = Kind::Image;
-    e.x = x;
-    e.y = y;
-    e.width = w;
-    e.height = h;
+    Element e = placed(Kind::Image, x, y, w, h);
     e.image = image;
     e.imageName = name;
     return e;
@@ -64,23 +64,14 @@ Element Element::picture(double x, double y, double w, double h, const QImage& i
 
 Element Element::rule(double x, double y, double width, double lineWidth)
 {
-    Element e;
-    e.kind = Kind::Rule;
-    e.x = x;
-    e.y = y;
-    e.width = width;
+    Element e = placed(Kind::Rule, x, y, width);
     e.lineWidth = lineWidth;
     return e;
 }
 
 Element Element::frame(double x, double y, double w, double h, double lineWidth)
 {
-    Element e;
-    e.kind = Kind::Frame;
-    e.x = x;
-    e.y = y;
-    e.width = w;
-    e.height = h;
+    Element e = placed(Kind::Frame, x, y, w, h);
     e.lineWidth = lineWidth;
     return e;
 }
@@ -88,12 +79,7 @@ Element Element::frame(double x, double y, double w, double h, double lineWidth)
 Element Element::barcodeOf(double x, double y, double w, double h, BarcodeKind kind,
                            const QString& text, int quietModules)
 {
-    Element e;
-    e.kind = Kind::Barcode;
-    e.x = x;
-    e.y = y;
-    e.width = w;
-    e.height = h;
+    Element e = placed(Kind::Barcode, x, y, w, h);
     e.barcode = kind;
     e.text = text;
     e.quietModules = quietModules;

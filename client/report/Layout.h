@@ -29,7 +29,7 @@ enum class BarcodeKind {
 
 // One element of a band. Positions are report pixels from the band's top left.
 // A text element with width 0 takes the width of its text; with a width, the text is cut to
-// whole characters that fit the box.
+// whole characters that fit the box (after shrinking, for a shrinkable element).
 struct Element {
     enum class Kind { Label, DataText, SystemInfo, Image, Rule, Frame, Barcode, Result };
 
@@ -48,6 +48,9 @@ struct Element {
     int quietModules = 1;            // bar code margin on each side, in modules
     double lineWidth = 1;            // rules and frames
     bool wordWrap = false;           // a text wider than its box goes on under it, by words
+    // Above 0: a text that does not fit its box (its width; with wordWrap, also its height)
+    // is printed in a smaller size, down to this one, before it is cut.
+    double minFontSize = 0;
     QImage image;
     QString imageName;
 
@@ -70,6 +73,7 @@ struct Element {
     Element& aligned(Qt::Alignment a) { align = a; return *this; }
     Element& masked(const QString& m) { mask = m; return *this; }
     Element& wrapped() { wordWrap = true; return *this; }
+    Element& shrinkable(double minSize) { minFontSize = minSize; return *this; }
     Element& colored(const QColor& c) { color = c; return *this; }
 };
 

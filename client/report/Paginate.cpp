@@ -59,6 +59,41 @@ QString cutToWidth(const QString& text, double width, const QFontMetricsF& fm)
     return text.left(lo);
 }
 
+// The lines of text broken greedily between words so that each fits width; a word wider
+// than width stands alone on its line (and is cut when printed).
+QStringList wrapByWords(const QString& text, double width, const QFontMetricsF& fm)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// Whether the text fits the element's box whole: on one line, or wrapped (each word within
+// the width and, when the box has a height, every line within it).
+bool fitsBox(const QString& text, const Element& e, const QFontMetricsF& fm)
+{
+    if (fm.horizontalAdvance(text) <= e.width)
+        return true;
+    if (!e.wordWrap)
+        return false;
+    const QStringList lines = wrapByWords(text, e.width, fm);
+    for (const QString& line : lines)
+        if (fm.horizontalAdvance(line) > e.width)
+            return false;
+    return e.height <= 0 || double(lines.size()) * std::ceil(fm.height()) <= e.height;
+}
+
 // Which rows a result adds up.
 struct Range {
     int begin = 0, end = 0;
@@ -318,29 +353,24 @@ private:
         }
         if (text.isEmpty())
             return;
-        const FontSpec& font = e.font ? *e.font : layout_.font;
-        const QFontMetricsF& fm = referenceMetrics(font);
+        FontSpec font = e.font ? *e.font : layout_.font;
         double width = e.width;
-        const double height = e.height > 0 ? e.height : std::ceil(fm.height());
+        if (width > 0 && e.minFontSize > 0) {
+            // the largest size, in half pixels, whose text fits the box
+            while (font.size - 0.5 >= e.minFontSize && !fitsBox(text, e, referenceMetrics(font)))
+                font.size -= 0.5;
+        }
+        const QFontMetricsF& fm = referenceMetrics(font);
+        // a wrapped element's height bounds its lines; each line is one line high
+        const double height = e.height > 0 && !e.wordWrap ? e.height : std::ceil(fm.height());
         if (width > 0 && e.wordWrap && fm.horizontalAdvance(text) > width) {
-            // greedy by words; a word wider than the box is cut
             const double lineHeight = std::ceil(fm.height());
-            QString line;
             double lineY = y;
-            auto flush = [&] {
+            for (const QString& line : wrapByWords(text, width, fm)) {
                 page.items.push_back(TextItem{QRectF(x, lineY, width, lineHeight),
                                               cutToWidth(line, width, fm), font, e.align, e.color});
                 lineY += lineHeight;
-                line.clear();
-            };
-            for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-                const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-                if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width)
-                    flush();
-                line = line.isEmpty() ? word : line + u' ' + word;
             }
-            if (!line.isEmpty())
-                flush();
             return;
         }
         if (width > 0)

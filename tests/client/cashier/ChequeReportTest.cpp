@@ -2,9 +2,12 @@
 #include "report/Painter.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,15 +36,6 @@ void fill(RowSet& rows, std::initializer_list<Cheque> cheques)
 }
 
 const QDateTime printedAt(QDate(2024, 4, 30), QTime(10, 15, 0));
-
-QStringList textsOn(const report::Page& page)
-{
-    QStringList out;
-    for (const auto& p : page.items)
-        if (const auto* t = std::get_if<report::TextItem>(&p))
-            out << t->text;
-    return out;
-}
 
 class ChequeReport : public ::testing::Test {
 protected:
@@ -73,17 +67,61 @@ TEST_F(ChequeReport, ThreeChequesFillOnePageAndAFourthStartsTheNext)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
     EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 
-    const QStringList first = textsOn(doc.pages[0]);
+    const QStringList first = report::pageTexts(doc.pages[0]);
     EXPECT_EQ(first.count(QStringLiteral("SEPTIEMPRE")), 2);        // cheque and stub
     EXPECT_EQ(first.count(QStringLiteral("13")), 2);                // not a month: as it stands
     EXPECT_TRUE(first.contains(QStringLiteral("MIL QUINIENTOS 00/100 bolivianos")));
     EXPECT_TRUE(first.contains(QStringLiteral("CIEN 00/100 bolivianos")));
     EXPECT_TRUE(first.contains(QStringLiteral("CIENTO QUINCE 00/100 bolivianos")));
     EXPECT_EQ(first.count(QStringLiteral("1,500.00")), 2);
-    const QStringList second = textsOn(doc.pages[1]);
+    const QStringList second = report::pageTexts(doc.pages[1]);
     EXPECT_TRUE(second.contains(QStringLiteral("CERO 00/100 bolivianos")));
     EXPECT_EQ(second.count(QStringLiteral("DICIEMBRE")), 2);
     EXPECT_EQ(second.count(QStringLiteral("4/30/24")), 2);
+}
+
+TEST_F(ChequeReport, LongValuesStayInsideTheirFrameWithoutOverlapping)
+{
+    fill(form.MemDataset1, {{"9", "2147483647", "MARIA DE LOS ANGELES QUISPE MAMANI CONDORI DE LA SERNA", "9999"},
+                            {"11", "-777777777", "ANA PEREZ", "0102"}});
+    for (int r = 0; r < form.MemDataset1.rowCount(); ++r) {
+        form.MemDataset1.setCurrentRow(r);
+        form.MemDataset1.setText(u"facultad", QStringLiteral("FACULTAD DE CIENCIAS ECONOMICAS Y FINANCIERAS"));
+        form.MemDataset1.setText(u"ci", QStringLiteral("12345678901234567890"));
+    }
+    const report::Document doc = form.prepare(printedAt);
+    ASSERT_EQ(doc.pages.size(), 1u);
+
+    std::vector<QRectF> frames, texts, pictures;
+    for (const auto& p : doc.pages[0].items) {
+        if (const auto* b = std::get_if<report::BoxItem>(&p))
+            frames.push_back(b->box);
+        else if (const auto* t = std::get_if<report::TextItem>(&p))
+            texts.push_back(t->box);
+        else if (const auto* i = std::get_if<report::ImageItem>(&p))
+            pictures.push_back(i->box);
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    for (const QRectF& t : texts) {
+        const bool inside = std::any_of(frames.begin(), frames.end(), [&](const QRectF& f) {
+            return t.left() >= f.left() && t.right() <= f.right() && t.top() >= f.top()
+                && t.bottom() <= f.bottom();
+        });
+        EXPECT_TRUE(inside) << t.x() << "," << t.y() << " " << t.width() << "x" << t.height();
+    }
+    // The logo's box reaches under the title; only the drawn shield must stay clear of it.
+    const QImage logo = std::get<report::ImageItem>(doc.pages[0].items[1]).image;
+    const double shieldRight = pictures[0].left() + pictures[0].width() * 60 / 67;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_FALSE(texts[i].left() < shieldRight && texts[i].intersects(pictures[0]))
+            << texts[i].x() << "," << texts[i].y();
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j]))
+                << texts[i].x() << "," << texts[i].y() << " and " << texts[j].x() << "," << texts[j].y();
+    }
+    // the clear strip on the right of the logo picture is really empty
+    EXPECT_EQ(logo.pixelColor(logo.width() - 1, logo.height() / 2).alpha(), 0);
+    EXPECT_GT(logo.pixelColor(logo.width() / 3, logo.height() / 2).alpha(), 0);
 }
 
 TEST(ChequeAmountInWords, FollowsTheWordsWithTheCurrency)

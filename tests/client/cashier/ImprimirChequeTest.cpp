@@ -13,9 +13,7 @@ QStringList textsOf(const report::Document& doc)
 {
     QStringList out;
     for (const report::Page& page : doc.pages)
-        for (const auto& p : page.items)
-            if (const auto* t = std::get_if<report::TextItem>(&p))
-                out << t->text;
+        out << report::pageTexts(page);
     return out;
 }
 

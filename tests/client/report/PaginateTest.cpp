@@ -200,6 +200,53 @@ TEST(Paginate, TextIsCutToWholeCharactersThatFitItsBox)
     EXPECT_EQ(lines.back().text, cut);
 }
 
+TEST(Paginate, AShrinkableTextGetsSmallerUntilItFitsAndIsCutOnlyBelowItsSmallestSize)
+{
+    const QString words = QStringLiteral("CUATROCIENTOS OCHENTA Y TRES MIL SEISCIENTOS CUARENTA");
+    const FontSpec face{QStringLiteral("Arial"), 15};
+    const double natural = referenceMetrics(face).horizontalAdvance(words);
+    struct Case {
+        const char* what;
+        Element element;
+        double size;          // the size it prints in
+        int lines;
+    };
+    const Case cases[] = {
+        {"fits at its size", Element::dataText(0, 0, QStringLiteral("v"), face).boxWidth(natural + 1).shrinkable(10), 15, 1},
+        {"one line, shrunk", Element::dataText(0, 0, QStringLiteral("v"), face).boxWidth(natural * 0.8).shrinkable(10), 12, 1},
+        {"one line, too long even at the smallest size: cut",
+         Element::dataText(0, 0, QStringLiteral("v"), face).boxWidth(natural * 0.3).shrinkable(10), 10, 1},
+        {"wrapped within the height at its size",
+         Element::dataText(0, 0, QStringLiteral("v"), face).boxWidth(natural * 0.6).boxHeight(40).wrapped().shrinkable(10), 15, 2},
+        {"wrapped, shrunk to keep its lines in the height",
+         Element::dataText(0, 0, QStringLiteral("v"), face).boxWidth(natural * 0.4).boxHeight(40).wrapped().shrinkable(10), -1, 2},
+    };
+    for (const Case& c : cases) {
+        Layout l;
+        l.detail = Band{100, {c.element}};
+        const auto items = textsOf(Paginate(l, TableRows({QStringLiteral("v")}, {{words}})).pages.at(0));
+        ASSERT_EQ(int(items.size()), c.lines) << c.what;
+        double bottom = 0;
+        QStringList printed;
+        for (const TextItem& t : items) {
+            if (c.size > 0) {
+                EXPECT_EQ(t.font.size, c.size) << c.what;
+            } else {
+                EXPECT_LT(t.font.size, 15) << c.what;
+            }
+            EXPECT_LE(referenceMetrics(t.font).horizontalAdvance(t.text), c.element.width) << c.what;
+            bottom = t.box.bottom();
+            printed << t.text;
+        }
+        if (c.element.height > 0) {
+            EXPECT_LE(bottom - items.front().box.top(), c.element.height) << c.what;
+        }
+        if (c.size != 10) {
+            EXPECT_EQ(printed.join(u' '), words) << c.what;
+        }
+    }
+}
+
 TEST(Paginate, ABandTallerThanWhatIsLeftMovesOnAndOneTallerThanAPageIsCut)
 {
     Layout l = smallLayout();
