@@ -88,7 +88,11 @@ QByteArray PostFile(const QString& path, const QString& fieldName, const QString
         QByteArray::number(QRandomGenerator::global()->bounded(16777215u), 16)
             .rightJustified(8, '0').toUpper()
         + "_multipart_boundary";
-    const QByteArray baseName = QFileInfo(filePath).fileName().toUtf8();
+    // A double quote or a line break in the name would end the quoted name or the header
+    // line early and let the rest of the name write parts of its own; they are sent
+    // percent-encoded, as browsers send them.
+    QByteArray baseName = QFileInfo(filePath).fileName().toUtf8();
+    baseName.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
 
     QByteArray body;
     body.reserve(content.size() + 256);

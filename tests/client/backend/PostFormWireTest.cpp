@@ -179,6 +179,24 @@ TEST_F(PostFormWire, PostFileSendsOneExactPart)
     EXPECT_EQ(r.headers["content-length"], QByteArray::number(r.body.size()));
 }
 
+TEST_F(PostFormWire, PostFileNameCannotEndItsHeaderEarly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a\"; name=\"x\r\nX-Injected: 1.pdf"_s);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    server.reply(CaptureServer::response("200 OK", "ok"));
+    EXPECT_EQ(PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, path), "ok");
+    const WireRequest r = WireRequest::parse(server.lastRequest());
+    EXPECT_TRUE(r.body.contains("Content-Disposition: form-data; name=\"archivo\"; "
+                                "filename=\"a%22; name=%22x%0D%0AX-Injected: 1.pdf\"\r\n"
+                                "Content-Type: application/octet-string\r\n\r\nx\r\n"))
+        << r.body.toStdString();
+}
+
 TEST_F(PostFormWire, UnreadableFileFailsBeforeAnythingIsSent)
 {
     QTemporaryDir dir;
