@@ -23,7 +23,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
@@ -44,9 +46,13 @@ const QString kMensajeApacheInactivo = u"El servidor apache no esta activo!!!"_s
 const QColor kAzul(0, 64, 128);
 const QColor kRojo(196, 0, 0);
 const QColor kFondo(238, 242, 247);
+const QColor kFoco(255, 200, 0);
 
-// Masks the password boxes with "#".
-class HashPasswordStyle : public QProxyStyle {
+// What palettes cannot give the shell: the password boxes mask with "#", and a button
+// that has the keyboard focus shows a ring (the flat filled buttons, the link and the eye
+// show no focus of their own, so Tab would move through them unseen). The ring is amber
+// inside a dark blue edge, so that it shows on blue, red and white alike.
+class ShellStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
@@ -54,6 +60,34 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return '#';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus))
+            drawFocusRing(painter, option->rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ToolButton && (option->state & State_HasFocus))
+            drawFocusRing(painter, option->rect);
+    }
+
+private:
+    static void drawFocusRing(QPainter* painter, const QRect& rect)
+    {
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(kAzul, 2));
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        painter->setPen(QPen(kFoco, 2));
+        painter->drawRect(QRectF(rect).adjusted(3, 3, -3, -3));
+        painter->restore();
     }
 };
 
@@ -202,10 +236,12 @@ void TFormLogout::applyLook()
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->setMinimumHeight(28);
     ui->ComboBox1->setMinimumHeight(28);
-    auto* hashStyle = new HashPasswordStyle;
-    hashStyle->setParent(this);
+    auto* shellStyle = new ShellStyle;
+    shellStyle->setParent(this);
     for (QLineEdit* password : {ui->Edit2, ui->Edit7, ui->Edit8})
-        password->setStyle(hashStyle);
+        password->setStyle(shellStyle);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->setStyle(shellStyle);
 
     const qreal ratio = devicePixelRatioF();
     const QPixmap emblem = artwork::logo(96, ratio);

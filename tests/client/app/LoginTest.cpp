@@ -323,6 +323,23 @@ TEST_F(LoginTest, ShellSwitches)
     }
 }
 
+// A button reached with Tab shows that it has the focus: the filled buttons, the link and
+// the eye have no focus look of their own.
+TEST_F(LoginTest, FocusedButtonsShowIt)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const char* name : {"SpeedButton3", "SpeedButton1", "SpeedButton4", "SpeedButton2"}) {
+        auto* button = control<QAbstractButton>(name);
+        control<QLineEdit>("Edit1")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << name;
+        EXPECT_NE(button->grab().toImage(), unfocused) << name;
+    }
+}
+
 // "Salir" and closing the window (as the system menu does) both end the program with 0.
 TEST_F(LoginTest, SalirAndClosingEndTheEventLoopWithCodeZero)
 {
