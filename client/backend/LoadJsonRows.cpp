@@ -53,6 +53,79 @@ std::string_view valueText(const simdjson::dom::element& value, char (&buffer)[4
     }
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view t)
+{
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// The answer with every number outside the strings written as a string of the same text.
+// The parser reads integers only within 64 bits and doubles only within their range; a
+// longer number (an account number sent as a number) still has a decimal text, and this
+// is how the loader gets it.
+std::string numbersAsStrings(QByteArrayView answer)
+{
+    std::string out;
+    out.reserve(size_t(answer.size()) + 64);
+    bool inString = false;
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+        const char c = answer[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < answer.size())
+                out += answer[++i];
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c == '-' || isDigit(c)) {
+            const qsizetype start = i;
+            while (i < answer.size()
+                   && (answer[i] == '-' || answer[i] == '+' || answer[i] == '.' || answer[i] == 'e'
+                       || answer[i] == 'E' || isDigit(answer[i])))
+                ++i;
+            const std::string_view number(answer.data() + start, size_t(i - start));
+            --i;
+            // only a well-formed number becomes a string; anything else still fails the parse
+            if (isJsonNumber(number))
+                out.append(1, '"').append(number).append(1, '"');
+            else
+                out.append(number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 struct Target {
     std::string member;  // JSON member name, UTF-8
     int column;
@@ -110,8 +183,14 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
     simdjson::dom::parser& parser = sharedParser();
 
     simdjson::dom::element document;
-    if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document))
-        throw LoadError(simdjson::error_message(error));
+    std::string requoted;   // the parser's elements point into it; it lives for the load
+    if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document)) {
+        if (error != simdjson::NUMBER_ERROR)
+            throw LoadError(simdjson::error_message(error));
+        requoted = numbersAsStrings(answer);
+        if (parser.parse(requoted.data(), requoted.size(), true).get(document))
+            throw LoadError(simdjson::error_message(error));
+    }
     simdjson::dom::array elements;
     if (document.get_array().get(elements))
         throw LoadError("the answer is not a JSON array");
