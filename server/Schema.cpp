@@ -176,6 +176,14 @@ CREATE INDEX dining_registrations_date ON dining_registrations(date);
 CREATE INDEX holders_order ON holders(faculty, surnames, names);
 CREATE INDEX folders_order ON folders(faculty, student_name);
 )sql",
+        // 3: the holder and folder searches test year and kind on the ordering
+        // index, so they read only the rows they answer with
+        R"sql(
+DROP INDEX holders_order;
+CREATE INDEX holders_order ON holders(faculty, surnames, names, id, year, kind);
+DROP INDEX folders_order;
+CREATE INDEX folders_order ON folders(faculty, student_name, id, year, kind);
+)sql",
     };
     return all;
 }
