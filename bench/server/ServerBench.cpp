@@ -1,7 +1,9 @@
 // Requests per second and p99 latency of velunda-server on loopback with the
 // "large" data set (100,000 holders), for 1 and 8 concurrent clients. Every
 // request opens its own connection, as the desktop client does. Each run is
-// bounded: a fixed number of requests per client.
+// bounded: a fixed number of requests per client. Besides wall-time figures it
+// reports the service's own CPU time per request, which stays comparable when
+// the machine is shared.
 #include "ServerFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +56,24 @@ size_t request(const std::string& url, const std::string& body)
     return rc == CURLE_OK ? total : 0;
 }
 
+// CPU time the service has used so far (user and system), in milliseconds;
+// unlike wall time it barely moves when other work shares the machine.
+double serviceCpuMs()
+{
+    std::ifstream stat("/proc/" + std::to_string(server().pid()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Fields after the command name, which is in parentheses: state is field 3,
+    // utime and stime are fields 14 and 15.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Runs `clients` threads of `perClient` requests each and reports throughput,
 // p50 and p99 latency.
 void load(benchmark::State& state, const char* path, const std::string& body, int perClient)
@@ -65,6 +88,7 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
         std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
         std::vector<std::size_t> bytes(static_cast<std::size_t>(clients), 0);
         std::vector<std::thread> threads;
+        const double cpuBefore = serviceCpuMs();
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < clients; ++c)
             threads.emplace_back([&, c] {
@@ -79,6 +103,7 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
             t.join();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
+        const double cpuMs = serviceCpuMs() - cpuBefore;
 
         std::vector<double> all;
         for (auto& l : latencies)
@@ -91,6 +116,7 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
         state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
         state.counters["p50_ms"] = at(0.50);
         state.counters["p99_ms"] = at(0.99);
+        state.counters["service_cpu_ms_per_req"] = cpuMs / static_cast<double>(all.size());
         state.counters["answer_kB"] = static_cast<double>(totalBytes) / static_cast<double>(all.size()) / 1024.0;
     }
 }

@@ -69,6 +69,8 @@ public:
     const std::string& documentsDir() const { return documentsDir_; }
     const std::string& databasePath() const { return databasePath_; }
     int port() const { return port_; }
+    // The service's process id while it runs, else -1.
+    pid_t pid() const { return pid_; }
 
     // Stops the service (SIGTERM, then SIGKILL after a few seconds) and waits for it.
     void stop();
