@@ -229,6 +229,20 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(peer.requests().empty());
+
+    // Enter on "Cancelar" reached with Tab cancels: it does not fall through to "Aceptar".
+    dialogs.modalScripts.push_back([&](QDialog* window) {
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        f->SpeedButton2()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->SpeedButton2(), Qt::Key_Return);
+        return f->result();
+    });
+    page.ToolButton8Click();
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(peer.requests().empty());
 }
 
 }  // namespace
