@@ -33,6 +33,14 @@ TEST(NumeroToLetra, SpellsAmountsInCapitalSpanishWords)
         {-1500, "MENOS MIL QUINIENTOS"},
         // a million that is part of thousands of millions keeps the plural
         {2000001, "DOS MILLONES UNO"},
+        {1000001, "UN MILLON UNO"},
+        // before "MIL" of the thousands of millions a one is "UN", a lone one is not spoken
+        {21000000000, "VEINTIUN MIL MILLONES"},
+        {1000000000000 - 1, "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES "
+                            "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE"},
+        // cents that round up to a whole hundred are spoken as such, after "CON"
+        {0.999, "CERO CON CIEN"},
+        {-0.5, "MENOS CERO CON CINCUENTA"},
         {999999999999.99, "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES "
                           "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE CON NOVENTA Y NUEVE"},
     };
