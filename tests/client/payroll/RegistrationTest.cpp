@@ -25,6 +25,14 @@ namespace {
 QByteArray requestLine(const QByteArray& raw) { return raw.left(raw.indexOf("\r\n")); }
 QByteArray requestBody(const QByteArray& raw) { return raw.mid(raw.indexOf("\r\n\r\n") + 4); }
 
+// Shows the window as the active one, so that it takes the keyboard focus.
+bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 class RegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,9 +93,7 @@ TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
 TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
 {
     TFormRegistroPlanilla* f = ensureFormRegistroPlanilla(&page);
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(showActive(f));
 
     struct Pair {
         QDateEdit* start;
@@ -195,9 +201,7 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
         u"DateTimePickerFechaFinPlanillaDeCaja"_s, u"SpeedButton1"_s, u"SpeedButton2"_s,
     };
     dialogs.modalScripts.push_back([&](QDialog* window) {
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(showActive(window));
         const auto walk = [](Qt::KeyboardModifiers modifiers) {
             QStringList seen;
             for (int i = 0; i < 9; ++i) {
@@ -232,9 +236,7 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
 
     // Enter on "Cancelar" reached with Tab cancels: it does not fall through to "Aceptar".
     dialogs.modalScripts.push_back([&](QDialog* window) {
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(showActive(window));
         f->SpeedButton2()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f->SpeedButton2(), Qt::Key_Return);
         return f->result();
