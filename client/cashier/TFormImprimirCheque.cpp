@@ -54,27 +54,11 @@ QImage stubLogo()
 // A strict decimal integer of 32 bits: an optional sign and digits, nothing else.
 std::optional<int> strictInteger(const QString& text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i == text.size())
+    const QByteArray utf8 = text.toUtf8();
+    const auto value = parseStrictDecimal(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(value);
+    return int(*value);
 }
 
 // The columns of the cheque rows; monto is an integer column here and a text column while

@@ -21,8 +21,9 @@ std::string_view cutToWholeCharacters(std::string_view text, std::size_t maxByte
     return text.substr(0, end);
 }
 
-// Strict decimal: an optional sign and at least one digit, nothing else, within 64 bits.
-std::optional<qint64> parseDecimal(std::string_view text)
+}  // namespace
+
+std::optional<qint64> parseStrictDecimal(std::string_view text)
 {
     std::string_view digits = text;
     bool negative = false;
@@ -48,8 +49,6 @@ std::optional<qint64> parseDecimal(std::string_view text)
         return std::nullopt;
     return qint64(magnitude);
 }
-
-}  // namespace
 
 RowSet::RowSet(QObject* parent) : QObject(parent) {}
 
@@ -206,7 +205,7 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
             cell(row, column) = Cell{kNull, kNull};
             return;
         }
-        const auto value = parseDecimal(utf8);
+        const auto value = parseStrictDecimal(utf8);
         if (!value)
             throw LoadError("\"" + std::string(utf8) + "\" is not a valid integer");
         char buffer[24];
@@ -391,7 +390,7 @@ std::optional<qint64> RowSet::integer(int row, int column) const
 {
     if (isNull(row, column))
         return std::nullopt;
-    return parseDecimal(utf8(row, column));
+    return parseStrictDecimal(utf8(row, column));
 }
 
 void RowSet::rebuildVisible()

@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+// Strict decimal: an optional sign and at least one digit, nothing else, within 64 bits.
+// What an integer column accepts.
+std::optional<qint64> parseStrictDecimal(std::string_view utf8);
+
 // An in-memory table bound to one grid: declared columns (text with a maximum size in bytes
 // of its UTF-8 text, or integer), rows in insertion order, one current row, an optional
 // filter predicate. Column names are matched without regard to case.
