@@ -93,15 +93,19 @@ TEST_F(ChequeReport, LongValuesStayInsideTheirFrameWithoutOverlapping)
     ASSERT_EQ(doc.pages.size(), 1u);
 
     std::vector<QRectF> frames, texts, pictures;
+    QImage logo;
     for (const auto& p : doc.pages[0].items) {
         if (const auto* b = std::get_if<report::BoxItem>(&p))
             frames.push_back(b->box);
         else if (const auto* t = std::get_if<report::TextItem>(&p))
             texts.push_back(t->box);
-        else if (const auto* i = std::get_if<report::ImageItem>(&p))
+        else if (const auto* i = std::get_if<report::ImageItem>(&p)) {
             pictures.push_back(i->box);
+            logo = i->image;
+        }
     }
     ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(pictures.size(), 2u);
     for (const QRectF& t : texts) {
         const bool inside = std::any_of(frames.begin(), frames.end(), [&](const QRectF& f) {
             return t.left() >= f.left() && t.right() <= f.right() && t.top() >= f.top()
@@ -110,7 +114,6 @@ TEST_F(ChequeReport, LongValuesStayInsideTheirFrameWithoutOverlapping)
         EXPECT_TRUE(inside) << t.x() << "," << t.y() << " " << t.width() << "x" << t.height();
     }
     // The logo's box reaches under the title; only the drawn shield must stay clear of it.
-    const QImage logo = std::get<report::ImageItem>(doc.pages[0].items[1]).image;
     const double shieldRight = pictures[0].left() + pictures[0].width() * 60 / 67;
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_FALSE(texts[i].left() < shieldRight && texts[i].intersects(pictures[0]))
