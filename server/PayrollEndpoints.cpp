@@ -36,18 +36,12 @@ Reply listPayrolls(Service& service, const Request&)
     JsonRows list;
     auto st = db.query("SELECT id, number, state, description, cash_start, cash_end, start_date, end_date, month "
                        "FROM payrolls ORDER BY id");
-    while (st.step()) {
-        list.beginRow();
-        list.add("idPlanilla", st.integer(0));
-        list.add("numeroPlanilla", st.view(1));
-        list.add("estadoPlanilla", st.view(2));
-        list.add("descripcionPlanilla", st.view(3));
-        list.add("fechaInicioPlanillaDeCaja", st.view(4));
-        list.add("fechaFinPlanillaDeCaja", st.view(5));
-        list.add("fechaInicialPlanilla", st.view(6));
-        list.add("fechaFinalPlanilla", st.view(7));
-        list.add("mes", st.view(8));
-    }
+    static constexpr std::string_view names[] = {
+        "idPlanilla",           "numeroPlanilla",     "estadoPlanilla",       "descripcionPlanilla",
+        "fechaInicioPlanillaDeCaja", "fechaFinPlanillaDeCaja", "fechaInicialPlanilla", "fechaFinalPlanilla",
+        "mes"};
+    while (st.step())
+        addTextRow(list, st, names);
     return rowsOrNegativo(list);
 }
 
@@ -290,13 +284,9 @@ Reply listHolidays(Service& service, const Request&)
 {
     JsonRows list;
     auto st = service.db().query("SELECT id, date, description, state FROM holidays ORDER BY date, id");
-    while (st.step()) {
-        list.beginRow();
-        list.add("idFeriado", st.integer(0));
-        list.add("fechaFeriado", st.view(1));
-        list.add("descripcionFeriado", st.view(2));
-        list.add("estadoFeriado", st.view(3));
-    }
+    static constexpr std::string_view names[] = {"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"};
+    while (st.step())
+        addTextRow(list, st, names);
     return rowsOrNegativo(list);
 }
 
@@ -353,14 +343,9 @@ Reply cashierList(Service& service, const Request& request)
                                  "WHERE year = ?1 AND month = ?2 ORDER BY id");
     st.bind(1, *year).bind(2, *month);
     JsonRows list;
-    while (st.step()) {
-        list.beginRow();
-        list.add("ci", st.view(0));
-        list.add("nombreCompleto", st.view(1));
-        list.add("monto", st.integer(2));
-        list.add("mes", st.view(3));
-        list.add("numeroCheque", st.view(4));
-    }
+    static constexpr std::string_view names[] = {"ci", "nombreCompleto", "monto", "mes", "numeroCheque"};
+    while (st.step())
+        addTextRow(list, st, names);
     return rowsOrNegativo(list);
 }
 

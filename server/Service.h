@@ -41,7 +41,8 @@ Reply positivo();
 // A JSON list, or "negativo" when it has no row.
 Reply rowsOrNegativo(class JsonRows& rows);
 Reply rows(class JsonRows& rows);
-// Writes the statement's current row as one list row: member i is column i, as text.
+// Writes the statement's current row as one list row: member i is column i, as
+// text (an integer column gives its decimal digits).
 void addTextRow(class JsonRows& rows, const class Statement& st, std::span<const std::string_view> names);
 
 class Service {
