@@ -250,14 +250,17 @@ void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
     // without cheques it opens empty rather than with the cheques of an earlier payroll.
     bool loaded = false;
     try {
-        QByteArray answer;
-        {
-            WaitCursor wait;
-            answer = PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla});
-        }
+        WaitCursor wait;   // the request, the load and its checks
+        const QByteArray answer =
+            PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla});
         loaded = loadCheques(answer, form.MemDataset1);
     } catch (const std::exception& e) {
         dialogs().message(QString::fromUtf8(e.what()));
     }
-    dialogs().preview(loaded ? form.prepare() : form.prepareEmpty(), QStringLiteral("Cheques"));
+    report::Document cheques;
+    {
+        WaitCursor wait;   // laying out a long payroll's cheques
+        cheques = loaded ? form.prepare() : form.prepareEmpty();
+    }
+    dialogs().preview(cheques, QStringLiteral("Cheques"));
 }
