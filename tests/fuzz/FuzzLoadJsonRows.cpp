@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as an answer into a small row set. The first byte picks the options.
 // Checked: no crash or sanitizer report; a failure is a LoadError; an answer that is not a
-// JSON array changes nothing; a load leaves exactly its elements, every text within its size
+// JSON array (numbers beyond the parser's range aside) changes nothing; a load leaves exactly its elements, every text within its size
 // and whole UTF-8 letters.
 #include "backend/LoadJsonRows.h"
 #include "rows/RowSet.h"
@@ -68,19 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     simdjson::dom::parser parser;
     simdjson::dom::element document;
     simdjson::dom::array array;
-    const bool isArray = !parser.parse(answer, length, true).get(document) && !document.get_array().get(array);
+    const simdjson::error_code parsed = parser.parse(answer, length, true).get(document);
+    const bool isArray = !parsed && !document.get_array().get(array);
+    // A number the parser cannot hold (beyond 64 bits or a double's range) is loaded as its
+    // text, so such an answer may load although the parse above refused it.
+    const bool numberBeyondParser = parsed == simdjson::NUMBER_ERROR;
 
     try {
         const LoadResult result = LoadJsonRows(QByteArrayView(answer, qsizetype(length)), rows, keyMap, options);
         if (result.outcome == LoadOutcome::Loaded) {
-            require(isArray);
+            require(isArray || numberBeyondParser);
             require(rows.rowCount() == (result.elements > 0 || options.clearing == LoadOptions::Clearing::Always
                                             ? result.elements : 1));
         } else {
             require(dump(rows) == before);
         }
     } catch (const LoadError&) {
-        if (!isArray)
+        if (!isArray && !numberBeyondParser)
             require(dump(rows) == before);
     }
     require(!rows.isEditing());
