@@ -88,7 +88,7 @@ void appendEscape(std::string& out, unsigned char c)
 }
 
 // Appends the escaped content of a string literal. Runs of bytes that need no
-// escape, eight at a time where possible, are copied at once. Returns false,
+// escape, looked at eight at a time, are copied at once. Returns false,
 // with part of the text appended, when the text is not valid UTF-8.
 bool appendEscapedUtf8(std::string& out, std::string_view text)
 {
@@ -106,6 +106,15 @@ bool appendEscapedUtf8(std::string& out, std::string_view text)
         }
         if (i >= n)
             break;
+        if (n - i < 8) {
+            // The short rest, padded with blanks, in one look.
+            std::uint64_t word = kOnes * ' ';
+            std::memcpy(&word, begin + i, n - i);
+            if (!needsCare(word)) {
+                i = n;
+                break;
+            }
+        }
         const auto c = static_cast<unsigned char>(begin[i]);
         if (c >= 0x80) {
             const std::size_t len = utf8SequenceLength(text, i);
