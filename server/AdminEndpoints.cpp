@@ -14,9 +14,12 @@ namespace server {
 
 namespace {
 
-bool fits(const std::string* text, std::size_t max, bool allowEmpty = true)
+// Size of the client's column that shows an announcement's document name.
+constexpr std::size_t kDocumentNameMax = 80;
+
+bool fits(const std::string* text, std::size_t maxCharacters, bool allowEmpty = true)
 {
-    return text && text->size() <= max && (allowEmpty || !text->empty());
+    return textFits(text, maxCharacters, allowEmpty);
 }
 
 // The list never carries passwords or their hashes.
@@ -264,9 +267,18 @@ Reply uploadAnnouncementDocument(Service& service, const Request& request)
     }
     while (!base.empty() && base[0] == '.')
         base.erase(0, 1);
-    if (base.size() > 120)
-        base = base.substr(base.size() - 120);
-    const std::string name = "comunicado" + std::to_string(*announcementId) + "_" + (base.empty() ? "documento" : base);
+    if (base.empty())
+        base = "documento";
+    // The list shows at most kDocumentNameMax bytes of the name, so a long name
+    // keeps its end (the extension) and loses the start of the chosen name.
+    const std::string prefix = "comunicado" + std::to_string(*announcementId) + "_";
+    if (prefix.size() >= kDocumentNameMax)
+        return negativo();
+    if (prefix.size() + base.size() > kDocumentNameMax)
+        base = base.substr(base.size() - (kDocumentNameMax - prefix.size()));
+    while (!base.empty() && base[0] == '.')
+        base.erase(0, 1);
+    const std::string name = prefix + (base.empty() ? "documento" : base);
     if (!isSafeDocumentName(name))
         return negativo();
 

@@ -42,7 +42,7 @@ Reply saveWindow(Service& service, const Request& request)
     const auto quantity = fieldId(request, "cantidad");
     const std::string* description = request.field("descripcionTalonario");
     const auto userId = fieldId(request, "idUsuario");
-    if (!payrollId || !start || !end || !quantity || *quantity > 999 || !description || description->size() > 200
+    if (!payrollId || !start || !end || !quantity || *quantity > 999 || !textFits(description, 200, true)
         || !userId)
         return negativo();
     const auto from = parseDateTime(*start);

@@ -113,7 +113,7 @@ Reply folderFaculties(Service& service, const Request&)
         list.beginRow();
         list.add("facultad", st.view(0));
     }
-    return rowsOrNegativo(list);
+    return rows(list); // an empty list keeps the search window's faculties
 }
 
 std::string pendingPath(Service& service, const std::string& document)

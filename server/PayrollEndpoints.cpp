@@ -25,9 +25,9 @@ std::string monthDigits(const std::string& month)
     return n ? std::to_string(*n) : month;
 }
 
-bool fits(const std::string* text, std::size_t max, bool allowEmpty = false)
+bool fits(const std::string* text, std::size_t maxCharacters, bool allowEmpty = false)
 {
-    return text && text->size() <= max && (allowEmpty || !text->empty());
+    return textFits(text, maxCharacters, allowEmpty);
 }
 
 Reply listPayrolls(Service& service, const Request&)
@@ -277,7 +277,7 @@ Reply holderFaculties(Service& service, const Request&)
         list.beginRow();
         list.add("facultad", st.view(0));
     }
-    return rowsOrNegativo(list);
+    return rows(list); // an empty list keeps the search window's faculties
 }
 
 Reply listHolidays(Service& service, const Request&)

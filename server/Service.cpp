@@ -100,6 +100,11 @@ std::optional<std::int64_t> fieldId(const Request& request, std::string_view nam
     return parseId(*value);
 }
 
+bool textFits(const std::string* text, std::size_t maxCharacters, bool allowEmpty)
+{
+    return text && characterCount(*text) <= maxCharacters && (allowEmpty || !text->empty());
+}
+
 bool isActiveUser(Database& db, std::int64_t userId)
 {
     auto st = db.query("SELECT 1 FROM users WHERE id = ?1 AND state = 'ACTIVO'");

@@ -93,6 +93,10 @@ Router makeRouter();
 
 // Helpers for reading fields.
 std::optional<std::int64_t> fieldId(const Request& request, std::string_view name);
+// True when the field is present, has at most maxCharacters characters (the
+// client's boxes limit characters, and a letter such as Ñ takes two bytes) and
+// is not empty unless allowEmpty.
+bool textFits(const std::string* text, std::size_t maxCharacters, bool allowEmpty);
 // True when the user exists and is active.
 bool isActiveUser(Database& db, std::int64_t userId);
 // True when the user is active and holds the role through an active assignment.

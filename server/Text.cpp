@@ -183,6 +183,14 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 namespace {
 
 std::string localNow(const char* format)

@@ -27,6 +27,8 @@ std::string formatDateTime(std::int64_t seconds);
 std::optional<int> monthNumber(std::string_view text);
 
 bool isValidUtf8(std::string_view text);
+// The number of characters of well-formed UTF-8 text (a letter such as Ñ is one).
+std::size_t characterCount(std::string_view text);
 // The length in bytes of the well-formed UTF-8 sequence starting at text[at]
 // (1 for ASCII), or 0 when none starts there: a stray continuation byte, a
 // truncated or overlong sequence, a surrogate or a value past U+10FFFF.

@@ -151,6 +151,93 @@ TEST_F(Contract, EmptyResultsAnswerNegativo)
         EXPECT_EQ(call(path, fields).body, "negativo") << path << " " << encodeFields(fields);
 }
 
+// The list loaders a fresh service feeds: a faculty list or the announcements
+// answer an empty array (the search window keeps its faculties, the
+// announcement list loads empty), the others the word the client tests for.
+TEST(ContractEmpty, EmptyServiceAnswersWhatEachLoaderExpects)
+{
+    ServerFixture server("");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"/obtenerFacultadFolder.php", "[]"},
+        {"/obtenerFacultadGestor.php", "[]"},
+        {"/cargarDetalleComunicado.php", "[]"},
+        {"/detalleUsuario.php", "negativo"},
+        {"/detalleRol.php", "negativo"},
+        {"/cargarPlanilla.php", "negativo"},
+        {"/cargarDiasFeriados.php", "negativo"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(post(server.baseUrl() + path, {}).body, expected) << path;
+}
+
+// Text limits count characters as the client's boxes do: an upper-case Ñ or Á
+// is one character but two bytes.
+TEST(ContractLimits, TextLimitsCountCharactersNotBytes)
+{
+    ServerFixture server;
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string title150 = repeat("\xC3\x91", 150);       // 150 characters, 300 bytes
+    const std::string text200 = repeat("\xC3\x81", 200);        // 200 characters, 400 bytes
+    struct Case {
+        const char* path;
+        Fields fields;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"/insertarUsuario.php",
+         {{"nombreCompletoUsuario", text200}, {"ciUsuario", "123"}, {"celularUsuario", "7"},
+          {"correoElectronicoUsuario", "n@x.test"}, {"nombreUsuario", "nino"}, {"contrasenaUsuario", "clave"}},
+         "positivo"},
+        {"/insertarUsuario.php",
+         {{"nombreCompletoUsuario", text200 + "A"}, {"ciUsuario", "123"}, {"celularUsuario", "7"},
+          {"correoElectronicoUsuario", "n@x.test"}, {"nombreUsuario", "nino2"}, {"contrasenaUsuario", "clave"}},
+         "negativo"},
+        {"/insertarComunicado.php",
+         {{"tituloComunicado", title150}, {"detalleComunicado", text200}, {"idUsuario", "6"}}, "positivo"},
+        {"/insertarComunicado.php",
+         {{"tituloComunicado", title150 + "A"}, {"detalleComunicado", "D"}, {"idUsuario", "6"}}, "negativo"},
+        {"/grabarPlanilla.php",
+         {{"numeroPlanilla", "5"}, {"descripcionPlanilla", text200}, {"fechaInicialPlanilla", "2024-06-01"},
+          {"fechaFinalPlanilla", "2024-06-30"}, {"fechaInicioPlanillaDeCaja", "2024-05-15"},
+          {"fechaFinPlanillaDeCaja", "2024-05-31"}, {"idUsuario", "3"}, {"mes", "JUNIO"}},
+         "positivo"},
+        {"/grabarRegistroFeriado.php",
+         {{"fechaFeriado", "2024-08-06"}, {"descripcionFeriado", text200}, {"idUsuario", "3"}}, "positivo"},
+        {"/grabarFechaHora.php",
+         {{"idPlanilla", "1"}, {"fechaInicioTalonario", "2024-03-06 08:00:00.000"},
+          {"fechaFinTalonario", "2024-03-06 12:00:00.000"}, {"cantidad", "0"}, {"descripcionTalonario", text200},
+          {"idUsuario", "3"}},
+         "procesado"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(post(server.baseUrl() + c.path, c.fields).body, c.expected)
+            << c.path << " " << encodeFields(c.fields).substr(0, 120);
+}
+
+// The announcement list shows at most 80 bytes of a document name: a long
+// chosen name keeps its end, so the stored name still fits and ends in ".pdf".
+TEST(ContractLimits, LongAnnouncementDocumentNameFitsTheListColumn)
+{
+    ServerFixture server;
+    const std::string chosen = "1#" + std::string(150, 'x') + "-final.pdf";
+    ASSERT_EQ(upload(server.baseUrl() + "/uploadDocumentoComunicado.php", chosen, "%PDF-1.4\n%%EOF\n").body,
+              "positivo");
+    const std::string list = post(server.baseUrl() + "/cargarDetalleComunicado.php", {}).body;
+    const std::regex member(R"re("idComunicado":"1",[^}]*"documentoComunicado":"([^"]*)")re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(list, match, member)) << list;
+    const std::string name = match[1];
+    EXPECT_LE(name.size(), 80u) << name;
+    EXPECT_EQ(name.rfind("comunicado1_", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 10), "-final.pdf") << name;
+    EXPECT_EQ(get(server.baseUrl() + "/folders/" + name).status, 200);
+}
+
 TEST_F(Contract, UserListNeverCarriesPasswords)
 {
     const auto r = call("/detalleUsuario.php");
