@@ -234,7 +234,8 @@ Reply insertAnnouncement(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!isActiveUser(db, *userId))
+    // Announcements are written from the profiles that open the announcement window.
+    if (!userHoldsRole(db, *userId, "COMUNICADOR") && !userHoldsRole(db, *userId, "ADMINISTRADOR"))
         return negativo();
     db.query("INSERT INTO announcements(title, detail, date, user_id, state) VALUES (?1, ?2, ?3, ?4, 'ACTIVO')")
         .bind(1, *title)

@@ -170,9 +170,9 @@ TEST(ContractEmpty, EmptyServiceAnswersWhatEachLoaderExpects)
         EXPECT_EQ(post(server.baseUrl() + path, {}).body, expected) << path;
 }
 
-// Text limits count characters as the client's boxes do: an upper-case Ñ or Á
-// is one character but two bytes.
-TEST(ContractLimits, TextLimitsCountCharactersNotBytes)
+// What the writing commands accept. Text limits count characters as the
+// client's boxes do: an upper-case Ñ or Á is one character but two bytes.
+TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
 {
     ServerFixture server;
     auto repeat = [](const std::string& piece, int times) {
@@ -201,6 +201,13 @@ TEST(ContractLimits, TextLimitsCountCharactersNotBytes)
          {{"tituloComunicado", title150}, {"detalleComunicado", text200}, {"idUsuario", "6"}}, "positivo"},
         {"/insertarComunicado.php",
          {{"tituloComunicado", title150 + "A"}, {"detalleComunicado", "D"}, {"idUsuario", "6"}}, "negativo"},
+        // only the announcement profiles write announcements: 1 ADMINISTRADOR, 4 CAJA, 8 withdrawn
+        {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "1"}},
+         "positivo"},
+        {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "4"}},
+         "negativo"},
+        {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "8"}},
+         "negativo"},
         {"/grabarPlanilla.php",
          {{"numeroPlanilla", "5"}, {"descripcionPlanilla", text200}, {"fechaInicialPlanilla", "2024-06-01"},
           {"fechaFinalPlanilla", "2024-06-30"}, {"fechaInicioPlanillaDeCaja", "2024-05-15"},
