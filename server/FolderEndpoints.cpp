@@ -15,6 +15,9 @@ namespace server {
 
 namespace {
 
+// The profile of the folder page, whose commands name the acting user.
+constexpr const char* kRegistrar = "REGISTRADOR";
+
 // The document name of a folder: "f" + student code + year + ".pdf".
 std::string documentName(const std::string& kem, const std::string& year)
 {
@@ -191,12 +194,8 @@ Reply recordDocument(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    {
-        auto st = db.query("SELECT 1 FROM users WHERE username = ?1 AND state = 'ACTIVO'");
-        st.bind(1, *user);
-        if (!st.step())
-            return negativo();
-    }
+    if (!usernameHoldsRole(db, *user, kRegistrar))
+        return negativo();
     const std::string stored = service.documentsDir() + "/" + *document;
     const std::string pending = pendingPath(service, *document);
     const bool uploaded = std::filesystem::is_regular_file(pending);
@@ -266,6 +265,8 @@ Reply logDocument(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
+    if (!usernameHoldsRole(db, *user, kRegistrar))
+        return negativo();
     db.query("INSERT INTO document_log(username, document, at) VALUES (?1, ?2, ?3)")
         .bind(1, *user)
         .bind(2, *document)

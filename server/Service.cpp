@@ -120,4 +120,12 @@ bool userHoldsRole(Database& db, std::int64_t userId, std::string_view role)
     return st.step();
 }
 
+bool usernameHoldsRole(Database& db, std::string_view username, std::string_view role)
+{
+    auto st = db.query("SELECT 1 FROM users u JOIN user_roles ur ON ur.user_id = u.id JOIN roles r ON r.id = ur.role_id "
+                       "WHERE u.username = ?1 AND u.state = 'ACTIVO' AND ur.state = 'ACTIVO' AND r.name = ?2");
+    st.bind(1, username).bind(2, role);
+    return st.step();
+}
+
 } // namespace server

@@ -101,5 +101,7 @@ bool textFits(const std::string* text, std::size_t maxCharacters, bool allowEmpt
 bool isActiveUser(Database& db, std::int64_t userId);
 // True when the user is active and holds the role through an active assignment.
 bool userHoldsRole(Database& db, std::int64_t userId, std::string_view role);
+// The same test for a user named by user name (the folder commands send the login name).
+bool usernameHoldsRole(Database& db, std::string_view username, std::string_view role);
 
 } // namespace server

@@ -208,6 +208,13 @@ TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
          "negativo"},
         {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "8"}},
          "negativo"},
+        // the folder commands name the acting user by login name: only an active registrar
+        {"/bitacoraInsertar.php", {{"idUsuario", "registrador"}, {"documentoAfectado", "f2024000012024.pdf"}},
+         "positivo"},
+        {"/bitacoraInsertar.php", {{"idUsuario", "cajero"}, {"documentoAfectado", "f2024000012024.pdf"}},
+         "negativo"},
+        {"/bitacoraInsertar.php", {{"idUsuario", "retirado"}, {"documentoAfectado", "f2024000012024.pdf"}},
+         "negativo"},
         {"/grabarPlanilla.php",
          {{"numeroPlanilla", "5"}, {"descripcionPlanilla", text200}, {"fechaInicialPlanilla", "2024-06-01"},
           {"fechaFinalPlanilla", "2024-06-30"}, {"fechaInicioPlanillaDeCaja", "2024-05-15"},
@@ -224,6 +231,25 @@ TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
     for (const auto& c : cases)
         EXPECT_EQ(post(server.baseUrl() + c.path, c.fields).body, c.expected)
             << c.path << " " << encodeFields(c.fields).substr(0, 120);
+}
+
+// An uploaded document is recorded only for a user who holds the registrar profile.
+TEST(ContractLimits, FolderDocumentIsRecordedOnlyForARegistrar)
+{
+    ServerFixture server;
+    // One page; the reader rebuilds the missing cross-reference table.
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
+                            "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    ASSERT_EQ(upload(server.baseUrl() + "/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf).body, "positivo");
+    Fields record = {{"codigoKem", "202400005"}, {"gestion", "2024"}, {"idUsuario", "cajero"},
+                     {"documento", "f2024000052024.pdf"}};
+    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "negativo");
+    record[2].second = "retirado";
+    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "negativo");
+    record[2].second = "registrador2";
+    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "positivo");
 }
 
 // The announcement list shows at most 80 bytes of a document name: a long
