@@ -3,19 +3,21 @@
 
 #include "app/Artwork.h"
 #include "app/LoginAnswer.h"
+#include "app/WindowTable.h"
 #include "backend/Answers.h"
+#include "backend/FailureWays.h"
 #include "backend/Mailer.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/SmtpPassword.h"
 #include "backend/TransportError.h"
 #include "ui/Dialogs.h"
+#include "ui/Guard.h"
 #include "ui/LoginState.h"
+#include "ui/Look.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowRegistry.h"
 
-#if defined(VELUNDA_HAVE_PAYROLL)
-#include "payroll/TabSheetGestionador.h"
-#endif
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,9 +25,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
@@ -35,67 +35,33 @@
 
 using namespace Qt::StringLiterals;
 
-TFormLogout* FormLogout = nullptr;
-
 namespace {
 
 const QString kMensajeErrorServidor = u"Error en el servidor!!!"_s;
 const QString kMensajeNoAutorizado = u"Usuario no autorizado!!!"_s;
 const QString kMensajeApacheInactivo = u"El servidor apache no esta activo!!!"_s;
 
-const QColor kAzul(0, 64, 128);
-const QColor kRojo(196, 0, 0);
-const QColor kFondo(238, 242, 247);
-const QColor kFoco(255, 200, 0);
-
-// What palettes cannot give the shell: the password boxes mask with "#", and a button
-// that has the keyboard focus shows a ring (the flat filled buttons, the link and the eye
-// show no focus of their own, so Tab would move through them unseen). The ring is amber
-// inside a dark blue edge, so that it shows on blue, red and white alike.
-class ShellStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '#';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButton && (option->state & State_HasFocus))
-            drawFocusRing(painter, option->rect);
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override
-    {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ToolButton && (option->state & State_HasFocus))
-            drawFocusRing(painter, option->rect);
-    }
-
-private:
-    static void drawFocusRing(QPainter* painter, const QRect& rect)
-    {
-        painter->save();
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(kAzul, 2));
-        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
-        painter->setPen(QPen(kFoco, 2));
-        painter->drawRect(QRectF(rect).adjusted(3, 3, -3, -3));
-        painter->restore();
-    }
+// The shell's own pages and their places in PageControl1; the work pages bring theirs.
+struct ShellPage {
+    const QString& name;
+    int index;
+};
+const ShellPage kShellPages[] = {
+    {TFormLogout::TabSheetInicio, 0},
+    {TFormLogout::TabSheetRoles, 1},
+    {TFormLogout::TabSheetRecoperarContrasena, 3},
+    {TFormLogout::TabSheetRegistroEntregaProducto, 4},
+    {TFormLogout::TabSheetCambiarContrasena, 5},
 };
 
+// The property that holds a page's index in PageControl1.
+constexpr char kPageIndex[] = "velundaPageIndex";
+
 // Runs action on Enter in each of the edits.
-void onEnter(std::initializer_list<QLineEdit*> edits, QObject* context, std::function<void()> action)
+void onEnter(std::initializer_list<QLineEdit*> edits, QObject* context, const std::function<void()>& action)
 {
     for (QLineEdit* edit : edits)
-        QObject::connect(edit, &QLineEdit::returnPressed, context, action);
+        connectHandler(edit, &QLineEdit::returnPressed, context, action);
 }
 
 } // namespace
@@ -106,20 +72,15 @@ QString NuevoCodigoRecuperacion()
     return QString::number(code);
 }
 
-const QStringList& TFormLogout::pageOrder()
+const QString TFormLogout::TabSheetInicio = u"TabSheetInicio"_s;
+const QString TFormLogout::TabSheetRoles = u"TabSheetRoles"_s;
+const QString TFormLogout::TabSheetRecoperarContrasena = u"TabSheetRecoperarContrasena"_s;
+const QString TFormLogout::TabSheetRegistroEntregaProducto = u"TabSheetRegistroEntregaProducto"_s;
+const QString TFormLogout::TabSheetCambiarContrasena = u"TabSheetCambiarContrasena"_s;
+
+TFormLogout* FormLogout()
 {
-    static const QStringList order = {
-        u"TabSheetInicio"_s,
-        u"TabSheetRoles"_s,
-        u"TabSheetDigitalizacion"_s,
-        u"TabSheetRecoperarContrasena"_s,
-        u"TabSheetRegistroEntregaProducto"_s,
-        u"TabSheetCambiarContrasena"_s,
-        u"TabSheetPagoCajaCentral"_s,
-        u"TabSheetGestionador"_s,
-        u"TabSheet1Comedor"_s,
-    };
-    return order;
+    return qobject_cast<TFormLogout*>(windowRegistry().mainWindow());
 }
 
 TFormLogout::TFormLogout(QWidget* parent) : TFormLogout(WorkPages::Now, parent) {}
@@ -132,8 +93,9 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
       ui(new Ui::TFormLogout)
 {
     ui->setupUi(this);
-    if (!FormLogout)
-        FormLogout = this;
+    windowRegistry().setMainWindow(this);
+    for (const ShellPage& own : kShellPages)
+        page(own.name)->setProperty(kPageIndex, own.index);
 
     // A fixed frame with the system menu and minimise only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -149,16 +111,16 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
         button->setAutoDefault(true);
     ui->Edit6->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), ui->Edit6));
 
-    connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormLogout::SpeedButton1Click);
-    connect(ui->SpeedButton2, &QPushButton::clicked, this, &TFormLogout::SpeedButton2Click);
-    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TFormLogout::SpeedButton3Click);
-    connect(ui->SpeedButton4, &QPushButton::clicked, this, &TFormLogout::SpeedButton4Click);
-    connect(ui->SpeedButton5, &QPushButton::clicked, this, &TFormLogout::SpeedButton5Click);
-    connect(ui->SpeedButton6, &QPushButton::clicked, this, &TFormLogout::SpeedButton6Click);
-    connect(ui->SpeedButton7, &QPushButton::clicked, this, &TFormLogout::SpeedButton7Click);
-    connect(ui->SpeedButton8, &QPushButton::clicked, this, &TFormLogout::SpeedButton8Click);
-    connect(ui->SpeedButton9, &QPushButton::clicked, this, &TFormLogout::SpeedButton9Click);
-    connect(ui->SpeedButton10, &QPushButton::clicked, this, &TFormLogout::SpeedButton10Click);
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this, &TFormLogout::SpeedButton1Click);
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this, &TFormLogout::SpeedButton2Click);
+    connectHandler(ui->SpeedButton3, &QToolButton::clicked, this, &TFormLogout::SpeedButton3Click);
+    connectHandler(ui->SpeedButton4, &QPushButton::clicked, this, &TFormLogout::SpeedButton4Click);
+    connectHandler(ui->SpeedButton5, &QPushButton::clicked, this, &TFormLogout::SpeedButton5Click);
+    connectHandler(ui->SpeedButton6, &QPushButton::clicked, this, &TFormLogout::SpeedButton6Click);
+    connectHandler(ui->SpeedButton7, &QPushButton::clicked, this, &TFormLogout::SpeedButton7Click);
+    connectHandler(ui->SpeedButton8, &QPushButton::clicked, this, &TFormLogout::SpeedButton8Click);
+    connectHandler(ui->SpeedButton9, &QPushButton::clicked, this, &TFormLogout::SpeedButton9Click);
+    connectHandler(ui->SpeedButton10, &QPushButton::clicked, this, &TFormLogout::SpeedButton10Click);
 
     // Keyboard: Enter confirms the page, Escape leaves it.
     onEnter({ui->Edit1, ui->Edit2}, this, [this] { SpeedButton1Click(); });
@@ -166,7 +128,7 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
     onEnter({ui->Edit6, ui->Edit7, ui->Edit8}, this, [this] { SpeedButton9Click(); });
     for (QWidget* p : {ui->TabSheetRoles, ui->TabSheetRecoperarContrasena, ui->TabSheetCambiarContrasena}) {
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), p, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(escape, &QShortcut::activated, this, [this] { showPage(u"TabSheetInicio"_s); });
+        connectHandler(escape, &QShortcut::activated, this, [this] { showPage(TabSheetInicio); });
     }
     ui->ComboBox1->installEventFilter(this);
 
@@ -174,14 +136,12 @@ TFormLogout::TFormLogout(WorkPages workPages, QWidget* parent)
         addWorkPages();
 
     ui->TabSheetInicio->installEventFilter(this);
-    showPage(u"TabSheetInicio"_s);
+    showPage(TabSheetInicio);
     ui->Edit1->setFocus();
 }
 
 TFormLogout::~TFormLogout()
 {
-    if (FormLogout == this)
-        FormLogout = nullptr;
     delete ui;
 }
 
@@ -193,12 +153,8 @@ void TFormLogout::applyLook()
 {
     setWindowIcon(artwork::windowIcon());
     for (QWidget* own : {ui->TabSheetInicio, ui->TabSheetRoles, ui->TabSheetRecoperarContrasena,
-                         ui->TabSheetRegistroEntregaProducto, ui->TabSheetCambiarContrasena}) {
-        QPalette background = own->palette();
-        background.setColor(QPalette::Window, kFondo);
-        own->setPalette(background);
-        own->setAutoFillBackground(true);
-    }
+                         ui->TabSheetRegistroEntregaProducto, ui->TabSheetCambiarContrasena})
+        look::paintPageBackground(own);
     for (QFrame* card : {ui->card_TabSheetInicio, ui->card_TabSheetRoles, ui->card_TabSheetRecoperarContrasena,
                          ui->card_TabSheetCambiarContrasena}) {
         QPalette white = card->palette();
@@ -212,36 +168,19 @@ void TFormLogout::applyLook()
         font.setBold(true);
         title->setFont(font);
         QPalette blue = title->palette();
-        blue.setColor(QPalette::WindowText, kAzul);
+        blue.setColor(QPalette::WindowText, look::azul);
         title->setPalette(blue);
     }
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        const QString kind = button->property("class").toString();
-        QPalette colours = button->palette();
-        QFont font = button->font();
-        if (kind == u"primary" || kind == u"danger") {
-            colours.setColor(QPalette::Button, kind == u"primary" ? kAzul : kRojo);
-            colours.setColor(QPalette::ButtonText, Qt::white);
-            button->setFlat(true);
-            button->setAutoFillBackground(true);
-            button->setMinimumHeight(32);
-            font.setBold(true);
-        } else if (kind == u"link") {
-            colours.setColor(QPalette::ButtonText, kAzul);
-            font.setUnderline(true);
-        }
-        button->setPalette(colours);
-        button->setFont(font);
-    }
+    for (QPushButton* button : findChildren<QPushButton*>())
+        look::styleButton(button, button->property("class").toString().toLatin1().constData());
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->setMinimumHeight(28);
     ui->ComboBox1->setMinimumHeight(28);
-    auto* shellStyle = new ShellStyle;
-    shellStyle->setParent(this);
+    QProxyStyle* programStyle = look::programStyle(this);
     for (QLineEdit* password : {ui->Edit2, ui->Edit7, ui->Edit8})
-        password->setStyle(shellStyle);
+        password->setStyle(programStyle);
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        button->setStyle(shellStyle);
+        button->setStyle(programStyle);
 
     const qreal ratio = devicePixelRatioF();
     const QPixmap emblem = artwork::logo(96, ratio);
@@ -257,11 +196,18 @@ void TFormLogout::addWorkPages()
     if (workPagesAdded_)
         return;
     workPagesAdded_ = true;
-#if defined(VELUNDA_HAVE_PAYROLL)
-    auto* gestionador = new TabSheetGestionador;
-    insertPage(gestionador);
-    connect(gestionador, &TabSheetGestionador::volverClicked, this, [this] { showPage(u"TabSheetRoles"_s); });
-#endif
+    for (const WorkPage& work : workPages())
+        addWorkPage(work);
+}
+
+void TFormLogout::addWorkPage(const WorkPage& work)
+{
+    pages_.push_back(work);
+    if (!work.page)
+        return;
+    insertPage(work.page(), work.index);
+    if (work.setVolver)
+        work.setVolver([this] { showPage(TabSheetRoles); });
 }
 
 QStackedWidget* TFormLogout::PageControl1() const
@@ -278,13 +224,11 @@ QWidget* TFormLogout::page(const QString& name) const
     return nullptr;
 }
 
-void TFormLogout::insertPage(QWidget* newPage)
+void TFormLogout::insertPage(QWidget* newPage, int rank)
 {
-    const qsizetype rank = pageOrder().indexOf(newPage->objectName());
-    Q_ASSERT_X(rank >= 0, "TFormLogout::insertPage", "the page has no place in the page order");
+    newPage->setProperty(kPageIndex, rank);
     int at = 0;
-    while (at < ui->PageControl1->count()
-           && pageOrder().indexOf(ui->PageControl1->widget(at)->objectName()) < rank)
+    while (at < ui->PageControl1->count() && ui->PageControl1->widget(at)->property(kPageIndex).toInt() < rank)
         ++at;
     ui->PageControl1->insertWidget(at, newPage);
 }
@@ -315,7 +259,7 @@ bool TFormLogout::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->ComboBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SpeedButton5Click();
+            runGuarded([this] { SpeedButton5Click(); });
             return true;
         }
     }
@@ -339,7 +283,7 @@ void TFormLogout::closeEvent(QCloseEvent* event)
 void TFormLogout::SpeedButton1Click()
 {
     const QString nombre = ui->Edit1->text();
-    try {
+    underFixedMessage(kMensajeApacheInactivo, [&] {
         QByteArray answer;
         {
             WaitCursor wait;
@@ -364,11 +308,9 @@ void TFormLogout::SpeedButton1Click()
         Usuario = nombre;
         ui->Edit3->setText(nombre);
         ui->ComboBox1->setCurrentIndex(granted.perfiles.isEmpty() ? -1 : 0);
-        showPage(u"TabSheetRoles"_s);
+        showPage(TabSheetRoles);
         ui->ComboBox1->setFocus();
-    } catch (const std::exception&) {
-        dialogs().message(kMensajeApacheInactivo);
-    }
+    });
 }
 
 void TFormLogout::SpeedButton2Click()
@@ -387,45 +329,40 @@ void TFormLogout::SpeedButton3Click()
 void TFormLogout::SpeedButton5Click()
 {
     const QString perfil = ui->ComboBox1->currentText();
-    if (perfil == u"REGISTRADOR") {
-        if (page(u"TabSheetDigitalizacion"_s)) {
-            setWindowTitle(Usuario);
-            showPage(u"TabSheetDigitalizacion"_s);
+    for (const WorkPage& work : pages_) {
+        if (perfil != work.profile)
+            continue;
+        if (!work.page) {
+            // A profile that opens a window of its own; the main window stays here.
+            if (work.enter)
+                work.enter([] {});
+            return;
         }
-    } else if (perfil == u"COMEDOR") {
-        if (page(u"TabSheet1Comedor"_s)) {
-            setWindowTitle(Usuario);
-            showPage(u"TabSheet1Comedor"_s);
-        }
-    } else if (perfil == u"RESPONSABLE KEM") {
-#if defined(VELUNDA_HAVE_PAYROLL)
-        if (auto* gestionador = qobject_cast<TabSheetGestionador*>(page(u"TabSheetGestionador"_s))) {
-            CargarPlanilla();
-            showPage(u"TabSheetGestionador"_s);
-            // The holders page comes first; until it is built the payroll list opens.
-            QStackedWidget* inner = gestionador->PageControl2();
-            QWidget* first = inner->findChild<QWidget*>(u"becarios"_s, Qt::FindDirectChildrenOnly);
-            inner->setCurrentWidget(first && inner->indexOf(first) >= 0 ? first : gestionador->planillas());
-        }
-#endif
-    } else if (perfil == u"CAJA") {
-        if (page(u"TabSheetPagoCajaCentral"_s)) {
-            setWindowTitle(Usuario);
-            showPage(u"TabSheetPagoCajaCentral"_s);
-        }
+        if (!page(work.objectName))
+            return;
+        const auto show = [this, &work] {
+            if (work.captionIsUser)
+                setWindowTitle(Usuario);
+            showPage(work.objectName);
+        };
+        if (work.enter)
+            work.enter(show);
+        else
+            show();
+        return;
     }
 }
 
 void TFormLogout::SpeedButton6Click()
 {
-    showPage(u"TabSheetInicio"_s);
+    showPage(TabSheetInicio);
 }
 
 // ---- Password recovery ----------------------------------------------------------------
 
 void TFormLogout::SpeedButton4Click()
 {
-    showPage(u"TabSheetRecoperarContrasena"_s);
+    showPage(TabSheetRecoperarContrasena);
     ui->Edit5->clear();
     ui->Edit5->setFocus();
 }
@@ -448,18 +385,15 @@ void TFormLogout::SpeedButton7Click()
         SendMail(server, mail);
     }
 
-    QByteArray answer;
-    try {
+    const QByteArray answer = answerOrEmpty(u"Hay un problema con la conección con el servidor!!"_s, [&] {
         WaitCursor wait;
-        answer = PostForm(u"/colocarCodigoRecuperacion.php"_s,
-                          {u"codigoRecuperacion="_s + codigo, u"correoElectronicoUsuario="_s + correo});
-    } catch (const TransportError&) {
-        dialogs().message(u"Hay un problema con la conección con el servidor!!"_s);
-    }
+        return PostForm(u"/colocarCodigoRecuperacion.php"_s,
+                        {u"codigoRecuperacion="_s + codigo, u"correoElectronicoUsuario="_s + correo});
+    });
     if (isPositivo(answer))
         dialogs().message(u"Se envio un codigo de recuperación de su contraseña a su correo electronico. Por favor revice. Gracias!!"_s);
 
-    showPage(u"TabSheetCambiarContrasena"_s);
+    showPage(TabSheetCambiarContrasena);
     ui->Edit6->clear();
     ui->Edit7->clear();
     ui->Edit8->clear();
@@ -468,7 +402,7 @@ void TFormLogout::SpeedButton7Click()
 
 void TFormLogout::SpeedButton8Click()
 {
-    showPage(u"TabSheetInicio"_s);
+    showPage(TabSheetInicio);
 }
 
 void TFormLogout::SpeedButton9Click()
@@ -493,20 +427,17 @@ void TFormLogout::SpeedButton9Click()
         return;
     }
 
-    QByteArray answer;
-    try {
+    const QByteArray answer = answerOrEmpty(u"Existe un error de conección"_s, [&] {
         WaitCursor wait;
-        answer = PostForm(u"/cambiarContrasena.php"_s,
-                          {u"codigoRecuperacion="_s + ui->Edit6->text(), u"contrasena="_s + ui->Edit7->text()});
-    } catch (const TransportError&) {
-        dialogs().message(u"Existe un error de conección"_s);
-    }
+        return PostForm(u"/cambiarContrasena.php"_s,
+                        {u"codigoRecuperacion="_s + ui->Edit6->text(), u"contrasena="_s + ui->Edit7->text()});
+    });
     if (isPositivo(answer))
         dialogs().message(u"Se cambio su contraseña exitosamente!!!"_s);
-    showPage(u"TabSheetInicio"_s);
+    showPage(TabSheetInicio);
 }
 
 void TFormLogout::SpeedButton10Click()
 {
-    showPage(u"TabSheetInicio"_s);
+    showPage(TabSheetInicio);
 }

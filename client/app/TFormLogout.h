@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/WorkPage.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -31,19 +35,25 @@ public:
     QString& Usuario;
     bool& Procesando;
 
-    // The page names of PageControl1, in index order.
-    static const QStringList& pageOrder();
+    // The shell's own pages of PageControl1 (the work pages are in app/WindowTable.cpp).
+    static const QString TabSheetInicio;                    // 0: login
+    static const QString TabSheetRoles;                     // 1: profile choice
+    static const QString TabSheetRecoperarContrasena;       // 3: recovery request
+    static const QString TabSheetRegistroEntregaProducto;   // 4: no action selects it
+    static const QString TabSheetCambiarContrasena;         // 5: password change
 
     QStackedWidget* PageControl1() const;
     // The page with that objectName, or null when it is not built.
     QWidget* page(const QString& name) const;
-    // Adds a work page (named by its objectName, one of pageOrder()) at its place.
-    void insertPage(QWidget* page);
+    // Adds a work page at its index in the page order, before the pages of higher index.
+    void insertPage(QWidget* page, int index);
     // Selects a page; an absent page leaves the current one.
     void showPage(const QString& name);
     QString currentPageName() const;
-    // Builds the work pages of the subsystems that exist and inserts them at their place.
+    // Builds the work pages of the work-page table and inserts them at their place.
     void addWorkPages();
+    // Adds one line of the work-page table: its page (if any) and its profile.
+    void addWorkPage(const WorkPage& work);
 
     // The profiles of the logged-in user, as listed in ComboBox1.
     QStringList Perfiles() const;
@@ -74,10 +84,11 @@ private:
     Ui::TFormLogout* ui;
     bool painted_ = false;
     bool workPagesAdded_ = false;
+    std::vector<WorkPage> pages_;   // the lines whose profiles this window acts on
 };
 
-// The one main window.
-extern TFormLogout* FormLogout;
+// The one main window (the window registry's main window), or null.
+TFormLogout* FormLogout();
 
 // A new recovery code: ten decimal digits, 1000000000 to 9999999999, from the operating
 // system's cryptographically secure random source.

@@ -1,11 +1,12 @@
 // The program: sets the application up, creates the main window and then the secondary
 // windows, and runs the event loop until the main window closes.
-#include "app/SecondaryWindows.h"
 #include "app/StoreSmtpPasswordCommand.h"
 #include "app/TFormLogout.h"
+#include "app/WindowTable.h"
 #include "backend/Settings.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QScreen>
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
         } else {
             QObject::connect(&formLogout, &TFormLogout::firstPainted, &formLogout, [&formLogout] {
                 formLogout.addWorkPages();
-                createSecondaryWindows(&formLogout);
+                createSecondaryWindows();
             });
         }
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
             formLogout.setGeometry(screen->availableGeometry());
         formLogout.showMaximized();
         rc = QCoreApplication::exec();
+        windowRegistry().clear();
     }
     curl_global_cleanup();
     return rc;

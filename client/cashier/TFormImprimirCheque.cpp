@@ -9,6 +9,7 @@
 #include "report/Format.h"
 #include "report/Logo.h"
 #include "report/RowSetRows.h"
+#include "ui/WindowRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
 
@@ -196,8 +197,7 @@ report::Document TFormImprimirCheque::prepareEmpty(const QDateTime& printedAt) c
 
 TFormImprimirCheque& FormImprimirCheque()
 {
-    static TFormImprimirCheque form;
-    return form;
+    return windowRegistry().instance<TFormImprimirCheque>();
 }
 
 namespace {

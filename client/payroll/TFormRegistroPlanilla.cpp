@@ -5,6 +5,8 @@
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
 #include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/WindowRegistry.h"
 #include "ui/WaitCursor.h"
 
 #include <QDate>
@@ -13,8 +15,6 @@
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
-
-TFormRegistroPlanilla* FormRegistroPlanilla = nullptr;
 
 namespace {
 
@@ -62,26 +62,37 @@ TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
 
     // A mouse click on "Aceptar" or "Cancelar" leaves the focus where it is, so clicking
     // "Aceptar" straight from a start date does not overwrite its end date on the way.
-    connect(ui->SpeedButton1, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton1Click);
-    connect(ui->SpeedButton2, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton2Click);
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton1Click);
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this, &TFormRegistroPlanilla::SpeedButton2Click);
 }
 
 TFormRegistroPlanilla::~TFormRegistroPlanilla()
 {
-    if (FormRegistroPlanilla == this)
-        FormRegistroPlanilla = nullptr;
     delete ui;
 }
 
-QLineEdit* TFormRegistroPlanilla::EditNumeroPlanilla() const { return ui->EditNumeroPlanilla; }
-QLineEdit* TFormRegistroPlanilla::EditDescripcionPlanilla() const { return ui->EditDescripcionPlanilla; }
-QComboBox* TFormRegistroPlanilla::ComboBoxMes() const { return ui->ComboBoxMes; }
-QDateEdit* TFormRegistroPlanilla::DateTimePickerFechaInicialPlanilla() const { return ui->DateTimePickerFechaInicialPlanilla; }
-QDateEdit* TFormRegistroPlanilla::DateTimePickerfechaFinalPlanilla() const { return ui->DateTimePickerfechaFinalPlanilla; }
-QDateEdit* TFormRegistroPlanilla::DateTimePickerfechaInicioPlanillaDeCaja() const { return ui->DateTimePickerfechaInicioPlanillaDeCaja; }
-QDateEdit* TFormRegistroPlanilla::DateTimePickerFechaFinPlanillaDeCaja() const { return ui->DateTimePickerFechaFinPlanillaDeCaja; }
-QPushButton* TFormRegistroPlanilla::SpeedButton1() const { return ui->SpeedButton1; }
-QPushButton* TFormRegistroPlanilla::SpeedButton2() const { return ui->SpeedButton2; }
+void TFormRegistroPlanilla::prepareForNew(qint32 idUsuario)
+{
+    IdUsuario = idUsuario;
+    ui->EditNumeroPlanilla->clear();
+    ui->EditDescripcionPlanilla->clear();
+    // Each opening starts at the first field, whichever field was left last time.
+    ui->EditNumeroPlanilla->setFocus();
+}
+
+QStringList TFormRegistroPlanilla::formFields() const
+{
+    return {
+        u"numeroPlanilla="_s + ui->EditNumeroPlanilla->text(),
+        u"descripcionPlanilla="_s + ui->EditDescripcionPlanilla->text(),
+        u"fechaInicialPlanilla="_s + isoDate(ui->DateTimePickerFechaInicialPlanilla),
+        u"fechaFinalPlanilla="_s + isoDate(ui->DateTimePickerfechaFinalPlanilla),
+        u"fechaInicioPlanillaDeCaja="_s + isoDate(ui->DateTimePickerfechaInicioPlanillaDeCaja),
+        u"fechaFinPlanillaDeCaja="_s + isoDate(ui->DateTimePickerFechaFinPlanillaDeCaja),
+        u"idUsuario="_s + QString::number(IdUsuario),
+        u"mes="_s + ui->ComboBoxMes->currentText(),
+    };
+}
 
 // Tab and Shift+Tab in a date picker go to the next or previous field, as in every other
 // field of the window, instead of walking the day, month and year of the date (the arrow
@@ -130,28 +141,14 @@ void TFormRegistroPlanilla::SpeedButton2Click()
     reject();
 }
 
-TFormRegistroPlanilla* ensureFormRegistroPlanilla(QWidget* parent)
+TFormRegistroPlanilla& FormRegistroPlanilla()
 {
-    if (!FormRegistroPlanilla)
-        FormRegistroPlanilla = new TFormRegistroPlanilla(parent);
-    return FormRegistroPlanilla;
+    return windowRegistry().instance<TFormRegistroPlanilla>();
 }
 
 void GrabarPlanilla()
 {
-    const TFormRegistroPlanilla* f = FormRegistroPlanilla;
-    if (!f)
-        return;
-    const QStringList fields{
-        u"numeroPlanilla="_s + f->EditNumeroPlanilla()->text(),
-        u"descripcionPlanilla="_s + f->EditDescripcionPlanilla()->text(),
-        u"fechaInicialPlanilla="_s + isoDate(f->DateTimePickerFechaInicialPlanilla()),
-        u"fechaFinalPlanilla="_s + isoDate(f->DateTimePickerfechaFinalPlanilla()),
-        u"fechaInicioPlanillaDeCaja="_s + isoDate(f->DateTimePickerfechaInicioPlanillaDeCaja()),
-        u"fechaFinPlanillaDeCaja="_s + isoDate(f->DateTimePickerFechaFinPlanillaDeCaja()),
-        u"idUsuario="_s + QString::number(f->IdUsuario),
-        u"mes="_s + f->ComboBoxMes()->currentText(),
-    };
+    const QStringList fields = FormRegistroPlanilla().formFields();
     // The answer is not read: the reloaded list shows whether the payroll was created.
     showingOwnText([&] {
         WaitCursor wait;

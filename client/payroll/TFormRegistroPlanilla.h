@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <QtGlobal>
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
 
 namespace Ui { class TFormRegistroPlanilla; }
 
@@ -22,15 +19,10 @@ public:
 
     qint32 IdUsuario = 0;
 
-    QLineEdit* EditNumeroPlanilla() const;
-    QLineEdit* EditDescripcionPlanilla() const;
-    QComboBox* ComboBoxMes() const;
-    QDateEdit* DateTimePickerFechaInicialPlanilla() const;
-    QDateEdit* DateTimePickerfechaFinalPlanilla() const;
-    QDateEdit* DateTimePickerfechaInicioPlanillaDeCaja() const;
-    QDateEdit* DateTimePickerFechaFinPlanillaDeCaja() const;
-    QPushButton* SpeedButton1() const;     // "Aceptar"
-    QPushButton* SpeedButton2() const;     // "Cancelar"
+    // Before each opening: the user id, empty number and description, focus on the number.
+    void prepareForNew(qint32 idUsuario);
+    // The registration request's fields, in their order.
+    QStringList formFields() const;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -42,11 +34,8 @@ private:
     Ui::TFormRegistroPlanilla* ui;
 };
 
-// The one registration window (null until first created).
-extern TFormRegistroPlanilla* FormRegistroPlanilla;
-
-// Creates the registration window on first use, as a child window of parent.
-TFormRegistroPlanilla* ensureFormRegistroPlanilla(QWidget* parent);
+// The one registration window (the window registry's).
+TFormRegistroPlanilla& FormRegistroPlanilla();
 
 // Posts the window's values to "/grabarPlanilla.php"; a failed post shows its own text.
 void GrabarPlanilla();

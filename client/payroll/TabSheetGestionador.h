@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QPointer>
+#include "ui/GridActions.h"
+
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class RowSet;
-class DataGrid;
-class QLabel;
-class QStackedWidget;
-class QFrame;
-class QToolButton;
 
 namespace Ui { class TabSheetGestionador; }
 
@@ -20,7 +17,7 @@ namespace Ui { class TabSheetGestionador; }
 // control PageControl2, whose page "planillas" lists the payrolls in DBGrid5 and runs the
 // payroll commands from its action cells.
 //
-// There is one instance (the main window's page); the free procedures below act on it.
+// The one instance is the window registry's; the free procedures below act on it.
 class TabSheetGestionador : public QWidget {
     Q_OBJECT
 
@@ -28,22 +25,14 @@ public:
     explicit TabSheetGestionador(QWidget* parent = nullptr);
     ~TabSheetGestionador() override;
 
-    // The page instance the free procedures work on (the last one constructed).
-    static TabSheetGestionador* instance();
-
     // The payroll row set shown by DBGrid5.
     RowSet& MemDatasetPlanilla() const;
 
-    QLabel* LabelProcesando() const;
-    QToolButton* BitBtn5() const;          // "Planilla"
-    QToolButton* BitBtn8() const;          // "Becario"
-    QToolButton* BitBtn4() const;          // "Calendario"
-    QToolButton* BitBtn3() const;          // "Volver"
-    QStackedWidget* PageControl2() const;
-    QWidget* planillas() const;
-    QFrame* ToolBar6() const;
-    QToolButton* ToolButton8() const;
-    DataGrid* DBGrid5() const;
+    // Entering the page for the RESPONSABLE KEM profile: the payroll list is loaded, then
+    // show() makes the page current and the page opens its first inner page.
+    void enterForProfile(const std::function<void()>& show);
+    // What "Volver" does (set by the main window).
+    void setVolver(std::function<void()> volver);
 
     // Event handlers, public so that tests can drive them exactly as the widgets do.
     void BitBtn5Click();
@@ -52,21 +41,26 @@ public:
     void DBGrid5CellClick(const QString& fieldName);
     void DBGrid5TitleClick(const QString& fieldName);
 
-Q_SIGNALS:
-    // "Volver": the main window goes back to its profile page.
-    void volverClicked();
+    // The processing command's waiting label.
+    void showProcesando(bool visible);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onFocusChanged(QWidget* old, QWidget* now);
-    bool insidePlanillas(const QWidget* w) const;
+    void procesar();
+    void cheque();
+    void verificar();
+    void anular();
 
     std::unique_ptr<RowSet> rows_;
     Ui::TabSheetGestionador* ui;
-    QPointer<QWidget> lastFocus_;          // last focus widget seen in this page's window
+    GridActions actions_;
+    std::function<void()> volver_;
 };
+
+// The one payroll page (the window registry's).
+TabSheetGestionador& payrollPage();
 
 // Reloads MemDatasetPlanilla from "/cargarPlanilla.php". A transport or parse failure is
 // not handled here: it reaches the application's general error handler.

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Guard.h"
 #include "ui/SilentAbort.h"
 
 #include <cstdlib>
@@ -44,14 +45,11 @@ void Application::setAbortAction(std::function<void()> action)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        reportFailure(QString::fromUtf8(e.what()));
-    } catch (...) {
-        reportFailure(QStringLiteral("Unknown failure"));
-    }
+    // The last net: handlers run under their own guard (ui/Guard.h); what escapes one is
+    // reported here the same way.
+    bool result = true;
+    if (runGuarded([&] { result = QApplication::notify(receiver, event); }))
+        return result;
     // The event counts as handled: the rest of the user action is skipped.
     return true;
 }

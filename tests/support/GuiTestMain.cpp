@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "ui/WindowRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,5 +11,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     Application::setApplicationDisplayName(
         QStringLiteral("Sistema de Información del Departamento de Velunda"));
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // The windows go before the application object does.
+    windowRegistry().clear();
+    return rc;
 }

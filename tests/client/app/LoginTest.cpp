@@ -20,10 +20,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#if defined(VELUNDA_HAVE_PAYROLL)
 #include "payroll/TabSheetGestionador.h"
 #include "rows/RowSet.h"
-#endif
+#include "support/Widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +33,7 @@ protected:
     void SetUp() override
     {
         loginState() = LoginState{};
+        windowRegistry().clear();
         window = std::make_unique<TFormLogout>();
     }
 
@@ -126,7 +126,6 @@ TEST_F(LoginAgainstService, ServiceDownShowsTheApacheMessage)
     EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
 }
 
-#if defined(VELUNDA_HAVE_PAYROLL)
 TEST_F(LoginAgainstService, ResponsableKemLoadsThePayrollsAndOpensItsPage)
 {
     login(u"responsable"_s, password);
@@ -143,10 +142,9 @@ TEST_F(LoginAgainstService, ResponsableKemLoadsThePayrollsAndOpensItsPage)
     EXPECT_EQ(window->windowTitle(), caption);
 
     // "Volver" of the work page goes back to the profile page.
-    page->BitBtn3()->click();
+    child<QToolButton>(page, "BitBtn3")->click();
     EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
 }
-#endif
 
 TEST_F(LoginAgainstService, ProfilesWithoutABuiltPageStayOnTheProfilePage)
 {
@@ -225,8 +223,9 @@ TEST_F(LoginTest, ScriptedAnswers)
     EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
 }
 
-// The work pages of REGISTRADOR, COMEDOR and CAJA: once a page is in the stack, its profile
-// shows it and puts the user name in the caption. Plain pages stand in for them here.
+// Work pages whose profile puts the user name in the caption (REGISTRADOR, COMEDOR and
+// CAJA): once a page's line is in the table, its profile shows it and sets the caption.
+// Plain pages stand in for them here.
 TEST_F(LoginTest, ProfilesShowTheirWorkPageWithTheUserAsCaption)
 {
     CaptureServer capture;
@@ -241,12 +240,21 @@ TEST_F(LoginTest, ProfilesShowTheirWorkPageWithTheUserAsCaption)
         {u"COMEDOR"_s, u"TabSheet1Comedor"_s},
         {u"CAJA"_s, u"TabSheetPagoCajaCentral"_s},
     };
+    const int indexes[] = {2, 8, 6};
+    int i = 0;
     for (const auto& [profile, pageName] : dispatch) {
         if (!window->page(pageName)) {
             auto* page = new QWidget;
             page->setObjectName(pageName);
-            window->insertPage(page);
+            WorkPage line;
+            line.objectName = pageName;
+            line.index = indexes[i];
+            line.profile = profile;
+            line.captionIsUser = true;
+            line.page = [page] { return page; };
+            window->addWorkPage(line);
         }
+        ++i;
     }
     for (const auto& [profile, pageName] : dispatch) {
         SCOPED_TRACE(profile.toStdString());
@@ -284,7 +292,10 @@ TEST_F(LoginTest, WindowFrameAndPagesInOrder)
     QStringList shown;
     for (int i = 0; i < window->PageControl1()->count(); ++i)
         shown << window->PageControl1()->widget(i)->objectName();
-    QStringList expected = TFormLogout::pageOrder();
+    QStringList expected{u"TabSheetInicio"_s, u"TabSheetRoles"_s, u"TabSheetDigitalizacion"_s,
+                         u"TabSheetRecoperarContrasena"_s, u"TabSheetRegistroEntregaProducto"_s,
+                         u"TabSheetCambiarContrasena"_s, u"TabSheetPagoCajaCentral"_s, u"TabSheetGestionador"_s,
+                         u"TabSheet1Comedor"_s};
     expected.removeIf([&](const QString& name) { return !window->page(name); });
     EXPECT_EQ(shown, expected);
     for (const char* name : {"TabSheetInicio", "TabSheetRoles", "TabSheetRecoperarContrasena",
@@ -296,8 +307,8 @@ TEST_F(LoginTest, WindowFrameAndPagesInOrder)
     caja->setObjectName(u"TabSheetPagoCajaCentral"_s);
     auto* digital = new QWidget;
     digital->setObjectName(u"TabSheetDigitalizacion"_s);
-    window->insertPage(caja);
-    window->insertPage(digital);
+    window->insertPage(caja, 6);
+    window->insertPage(digital, 2);
     EXPECT_EQ(window->PageControl1()->indexOf(digital), 2);
     EXPECT_EQ(window->PageControl1()->indexOf(caja), 6);
 }

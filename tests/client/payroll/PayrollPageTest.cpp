@@ -13,6 +13,7 @@
 #include "rows/RowSetModel.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Widgets.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
@@ -95,7 +96,8 @@ protected:
 
     ServerFixture server;
     ScriptedDialogs dialogs;
-    TabSheetGestionador page;
+    FreshWindows windows;
+    TabSheetGestionador& page = payrollPage();
 };
 
 // What every present action does in every state of a payroll.
@@ -140,7 +142,8 @@ TEST(PayrollStateTable, EachActionInEachState)
         ServerFixture server;
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
         ScriptedDialogs dialogs;
-        TabSheetGestionador page;
+        FreshWindows windows;
+        TabSheetGestionador& page = payrollPage();
         loginState().IdUsuario = 3;
         loginState().Procesando = false;
         CargarPlanilla();
@@ -165,7 +168,7 @@ TEST(PayrollStateTable, EachActionInEachState)
         EXPECT_EQ(dialogs.questions(), c.questions);
         EXPECT_EQ(dialogs.messages(), c.messages);
         EXPECT_EQ(dialogs.previews.size(), c.previews);
-        EXPECT_FALSE(page.LabelProcesando()->isVisibleTo(&page));
+        EXPECT_FALSE(child<QLabel>(&page, "LabelProcesando")->isVisibleTo(&page));
         CargarPlanilla();   // what the service holds now
         EXPECT_EQ(rows.text(rowOf(c.idPlanilla), stateColumn), c.stateAfter);
     }
@@ -174,7 +177,7 @@ TEST(PayrollStateTable, EachActionInEachState)
 TEST_F(PayrollPageTest, OneProcessingPerVisitOfThePage)
 {
     showActive();
-    page.DBGrid5()->setFocus(Qt::MouseFocusReason);
+    child<DataGrid>(&page, "DBGrid5")->setFocus(Qt::MouseFocusReason);
 
     // "Proc." on a processed payroll sends nothing but still uses up this visit.
     click(u"procesar"_s, 2);
@@ -201,9 +204,9 @@ TEST_F(PayrollPageTest, OneProcessingPerVisitOfThePage)
              {u"numeroPlanilla=9"_s, u"descripcionPlanilla=OTRA"_s, u"fechaInicialPlanilla=2024-06-03"_s,
               u"fechaFinalPlanilla=2024-06-28"_s, u"fechaInicioPlanillaDeCaja=2024-05-02"_s,
               u"fechaFinPlanillaDeCaja=2024-05-31"_s, u"idUsuario=3"_s, u"mes=JUNIO"_s});
-    page.BitBtn5()->setFocus(Qt::TabFocusReason);
+    child<QToolButton>(&page, "BitBtn5")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(rows().rowCount(), 4);
-    page.DBGrid5()->setFocus(Qt::TabFocusReason);
+    child<DataGrid>(&page, "DBGrid5")->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(loginState().Procesando);
     EXPECT_EQ(rows().rowCount(), 5);
 
@@ -230,8 +233,8 @@ TEST_F(PayrollPageTest, ServiceGoneMidWay)
     ASSERT_EQ(dialogs.messages().size(), 1);
     const QString failure = dialogs.messages().front();
     EXPECT_FALSE(failure.isEmpty());
-    EXPECT_TRUE(page.LabelProcesando()->isVisibleTo(&page));
-    EXPECT_EQ(page.LabelProcesando()->text(), u"La planilla se esta procesando, espere un momento por favor!!"_s);
+    EXPECT_TRUE(child<QLabel>(&page, "LabelProcesando")->isVisibleTo(&page));
+    EXPECT_EQ(child<QLabel>(&page, "LabelProcesando")->text(), u"La planilla se esta procesando, espere un momento por favor!!"_s);
 
     // Verify and annul show their failure too and still go on to reload the list.
     select(2);
@@ -247,7 +250,7 @@ TEST_F(PayrollPageTest, ServiceGoneMidWay)
 TEST_F(PayrollPageTest, GridCellsAndTitlesReachTheirHandlers)
 {
     showActive();
-    DataGrid* grid = page.DBGrid5();
+    DataGrid* grid = child<DataGrid>(&page, "DBGrid5");
     RowSetModel* model = grid->rowSetModel();
 
     // Title hints, present for some columns only.
@@ -311,14 +314,14 @@ TEST_F(PayrollPageTest, RegisterProcessVerifyAndPrintCheques)
     // Register payroll 12 for June.
     dialogs.modalScripts.push_back([](QDialog* window) {
         auto* f = static_cast<TFormRegistroPlanilla*>(window);
-        QTest::keyClicks(f->EditNumeroPlanilla(), u"12"_s);
-        QTest::keyClicks(f->EditDescripcionPlanilla(), u"beca comedor junio"_s);
-        f->ComboBoxMes()->setCurrentText(u"JUNIO"_s);
-        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 6, 3));
-        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 6, 28));
-        f->DateTimePickerfechaInicioPlanillaDeCaja()->setDate(QDate(2024, 5, 2));
-        f->DateTimePickerFechaFinPlanillaDeCaja()->setDate(QDate(2024, 5, 31));
-        f->SpeedButton1()->click();
+        QTest::keyClicks(child<QLineEdit>(f, "EditNumeroPlanilla"), u"12"_s);
+        QTest::keyClicks(child<QLineEdit>(f, "EditDescripcionPlanilla"), u"beca comedor junio"_s);
+        child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"JUNIO"_s);
+        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 6, 3));
+        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 6, 28));
+        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 5, 2));
+        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 5, 31));
+        child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
     page.ToolButton8Click();

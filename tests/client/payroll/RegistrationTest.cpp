@@ -6,6 +6,7 @@
 #include "payroll/TabSheetGestionador.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Widgets.h"
 #include "ui/LoginState.h"
 
 #include <QApplication>
@@ -44,7 +45,8 @@ protected:
 
     CaptureServer peer;
     ScriptedDialogs dialogs;
-    TabSheetGestionador page;
+    FreshWindows windows;
+    TabSheetGestionador& page = payrollPage();
 };
 
 TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
@@ -58,25 +60,25 @@ TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
         if (!f)
             return int(QDialog::Rejected);
         // Letters are refused and a fourth digit does not fit.
-        QTest::keyClicks(f->EditNumeroPlanilla(), u"1a234"_s);
+        QTest::keyClicks(child<QLineEdit>(f, "EditNumeroPlanilla"), u"1a234"_s);
         // The description is kept in upper case, accented letters too.
-        QTest::keyClicks(f->EditDescripcionPlanilla(), u"beca a"_s);
-        QTest::sendKeyEvent(QTest::Click, f->EditDescripcionPlanilla(), Qt::Key_Ntilde, u"ñ"_s, {});
-        QTest::keyClicks(f->EditDescripcionPlanilla(), u"o_2024"_s);
-        f->ComboBoxMes()->setCurrentText(u"SEPTIEMBRE"_s);
-        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 9, 2));
-        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 9, 30));
-        f->DateTimePickerfechaInicioPlanillaDeCaja()->setDate(QDate(2024, 8, 1));
-        f->DateTimePickerFechaFinPlanillaDeCaja()->setDate(QDate(2024, 8, 31));
-        f->SpeedButton1()->click();
+        QTest::keyClicks(child<QLineEdit>(f, "EditDescripcionPlanilla"), u"beca a"_s);
+        QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(f, "EditDescripcionPlanilla"), Qt::Key_Ntilde, u"ñ"_s, {});
+        QTest::keyClicks(child<QLineEdit>(f, "EditDescripcionPlanilla"), u"o_2024"_s);
+        child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"SEPTIEMBRE"_s);
+        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 9, 2));
+        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 9, 30));
+        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 8, 1));
+        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 8, 31));
+        child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
     page.ToolButton8Click();
 
-    ASSERT_EQ(FormRegistroPlanilla->EditNumeroPlanilla()->text(), u"123"_s);
-    ASSERT_EQ(FormRegistroPlanilla->EditDescripcionPlanilla()->text(), u"BECA AÑO_2024"_s);
-    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Accepted);
-    EXPECT_EQ(FormRegistroPlanilla->IdUsuario, 3);
+    ASSERT_EQ(child<QLineEdit>(&FormRegistroPlanilla(), "EditNumeroPlanilla")->text(), u"123"_s);
+    ASSERT_EQ(child<QLineEdit>(&FormRegistroPlanilla(), "EditDescripcionPlanilla")->text(), u"BECA AÑO_2024"_s);
+    EXPECT_EQ(FormRegistroPlanilla().result(), QDialog::Accepted);
+    EXPECT_EQ(FormRegistroPlanilla().IdUsuario, 3);
 
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -92,7 +94,7 @@ TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
 
 TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
 {
-    TFormRegistroPlanilla* f = ensureFormRegistroPlanilla(&page);
+    TFormRegistroPlanilla* f = &FormRegistroPlanilla();
     ASSERT_TRUE(showActive(f));
 
     struct Pair {
@@ -101,8 +103,8 @@ TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
         QWidget* next;
     };
     const Pair pairs[] = {
-        {f->DateTimePickerFechaInicialPlanilla(), f->DateTimePickerfechaFinalPlanilla(), f->ComboBoxMes()},
-        {f->DateTimePickerfechaInicioPlanillaDeCaja(), f->DateTimePickerFechaFinPlanillaDeCaja(), f->SpeedButton1()},
+        {child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla"), child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla"), child<QComboBox>(f, "ComboBoxMes")},
+        {child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja"), child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja"), child<QPushButton>(f, "SpeedButton1")},
     };
     for (const Pair& p : pairs) {
         p.end->setDate(QDate(2024, 12, 31));
@@ -118,10 +120,10 @@ TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
     // date goes out as the user left it.
     peer.reply(CaptureServer::response("200 OK", "positivo"));
     peer.reply(CaptureServer::response("200 OK", "negativo"));
-    f->DateTimePickerFechaInicialPlanilla()->setFocus(Qt::TabFocusReason);
-    f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 4, 1));
-    f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 4, 30));
-    QTest::mouseClick(f->SpeedButton1(), Qt::LeftButton);
+    child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
+    child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 4, 1));
+    child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 4, 30));
+    QTest::mouseClick(child<QPushButton>(f, "SpeedButton1"), Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());
     ASSERT_EQ(peer.requests().size(), 2u);
     EXPECT_TRUE(requestBody(peer.requests()[0]).contains("&fechaFinalPlanilla=2024-04-30&"));
@@ -133,14 +135,14 @@ TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
     peer.reply(CaptureServer::response("200 OK", "negativo"));
     dialogs.modalScripts.push_back([](QDialog* window) {
         auto* f = static_cast<TFormRegistroPlanilla*>(window);
-        f->EditNumeroPlanilla()->setText(u"7"_s);
-        f->EditDescripcionPlanilla()->setText(u"JULIO"_s);
-        f->ComboBoxMes()->setCurrentText(u"JULIO"_s);
-        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 7, 1));
-        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 7, 31));
-        f->DateTimePickerfechaInicioPlanillaDeCaja()->setDate(QDate(2024, 6, 3));
-        f->DateTimePickerFechaFinPlanillaDeCaja()->setDate(QDate(2024, 6, 28));
-        f->SpeedButton1()->click();
+        child<QLineEdit>(f, "EditNumeroPlanilla")->setText(u"7"_s);
+        child<QLineEdit>(f, "EditDescripcionPlanilla")->setText(u"JULIO"_s);
+        child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"JULIO"_s);
+        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 7, 1));
+        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 7, 31));
+        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 6, 3));
+        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 6, 28));
+        child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
     page.ToolButton8Click();
@@ -150,19 +152,19 @@ TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
     dialogs.modalScripts.push_back([](QDialog* window) {
         auto* f = static_cast<TFormRegistroPlanilla*>(window);
         EXPECT_EQ(f->IdUsuario, 9);
-        EXPECT_TRUE(f->EditNumeroPlanilla()->text().isEmpty());
-        EXPECT_TRUE(f->EditDescripcionPlanilla()->text().isEmpty());
-        EXPECT_EQ(f->ComboBoxMes()->currentText(), u"JULIO"_s);
-        EXPECT_EQ(f->DateTimePickerFechaInicialPlanilla()->date(), QDate(2024, 7, 1));
-        EXPECT_EQ(f->DateTimePickerfechaFinalPlanilla()->date(), QDate(2024, 7, 31));
-        EXPECT_EQ(f->DateTimePickerfechaInicioPlanillaDeCaja()->date(), QDate(2024, 6, 3));
-        EXPECT_EQ(f->DateTimePickerFechaFinPlanillaDeCaja()->date(), QDate(2024, 6, 28));
-        f->EditNumeroPlanilla()->setText(u"8"_s);
-        f->SpeedButton2()->click();
+        EXPECT_TRUE(child<QLineEdit>(f, "EditNumeroPlanilla")->text().isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(f, "EditDescripcionPlanilla")->text().isEmpty());
+        EXPECT_EQ(child<QComboBox>(f, "ComboBoxMes")->currentText(), u"JULIO"_s);
+        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->date(), QDate(2024, 7, 1));
+        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 7, 31));
+        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->date(), QDate(2024, 6, 3));
+        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->date(), QDate(2024, 6, 28));
+        child<QLineEdit>(f, "EditNumeroPlanilla")->setText(u"8"_s);
+        child<QPushButton>(f, "SpeedButton2")->click();
         return f->result();
     });
     page.ToolButton8Click();
-    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Rejected);
+    EXPECT_EQ(FormRegistroPlanilla().result(), QDialog::Rejected);
     EXPECT_EQ(peer.requests().size(), 2u);   // "Cancelar" neither registers nor reloads
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
@@ -175,7 +177,7 @@ TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
     peer.reply(CaptureServer::response("200 OK", "negativo"));
     dialogs.modalScripts.push_back([](QDialog* window) {
         auto* f = static_cast<TFormRegistroPlanilla*>(window);
-        f->SpeedButton1()->click();
+        child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
     page.ToolButton8Click();
@@ -185,7 +187,7 @@ TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requestLine(requests[1]), "POST /cargarPlanilla.php HTTP/1.1");
-    EXPECT_EQ(FormRegistroPlanilla->result(), QDialog::Accepted);
+    EXPECT_EQ(FormRegistroPlanilla().result(), QDialog::Accepted);
 }
 
 // Tab walks the fields in the order they stand on the window (out of a date picker too,
@@ -193,8 +195,8 @@ TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
 // Escape closes without sending anything.
 TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
 {
-    TFormRegistroPlanilla* f = ensureFormRegistroPlanilla(&page);
-    f->DateTimePickerfechaInicioPlanillaDeCaja()->setFocus();   // left there by an earlier use
+    TFormRegistroPlanilla* f = &FormRegistroPlanilla();
+    child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setFocus();   // left there by an earlier use
     const QStringList order{
         u"EditNumeroPlanilla"_s, u"DateTimePickerFechaInicialPlanilla"_s, u"DateTimePickerfechaFinalPlanilla"_s,
         u"ComboBoxMes"_s, u"EditDescripcionPlanilla"_s, u"DateTimePickerfechaInicioPlanillaDeCaja"_s,
@@ -217,18 +219,18 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
         EXPECT_EQ(walk(Qt::ShiftModifier), backwards.join(u' ').toStdString());
 
         // Leaving the start date with Tab moves its end date.
-        f->DateTimePickerfechaFinalPlanilla()->setDate(QDate(2024, 12, 31));
-        f->DateTimePickerFechaInicialPlanilla()->setFocus(Qt::TabFocusReason);
-        f->DateTimePickerFechaInicialPlanilla()->setDate(QDate(2024, 3, 1));
-        QTest::keyClick(f->DateTimePickerFechaInicialPlanilla(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), f->DateTimePickerfechaFinalPlanilla());
-        EXPECT_EQ(f->DateTimePickerfechaFinalPlanilla()->date(), QDate(2024, 3, 1));
+        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 12, 31));
+        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
+        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 3, 1));
+        QTest::keyClick(child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla"), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla"));
+        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 3, 1));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         return f->result();
     });
     // Enter on the tool button above the grid opens the window.
-    QTest::keyClick(page.ToolButton8(), Qt::Key_Return);
+    QTest::keyClick(child<QToolButton>(&page, "ToolButton8"), Qt::Key_Return);
     EXPECT_TRUE(dialogs.modalScripts.empty());
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_FALSE(f->isVisible());
@@ -237,8 +239,8 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
     // Enter on "Cancelar" reached with Tab cancels: it does not fall through to "Aceptar".
     dialogs.modalScripts.push_back([&](QDialog* window) {
         EXPECT_TRUE(showActive(window));
-        f->SpeedButton2()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->SpeedButton2(), Qt::Key_Return);
+        child<QPushButton>(f, "SpeedButton2")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(child<QPushButton>(f, "SpeedButton2"), Qt::Key_Return);
         return f->result();
     });
     page.ToolButton8Click();

@@ -1,11 +1,11 @@
 // The document viewer window against a loopback document area: which names it fetches,
 // the request it sends, where the file goes, and its two messages.
 #include "backend/Settings.h"
-#include "backend/TFormProceso.h"
+#include "viewer/TFormProceso.h"
 #include "backend/Transport.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
-#include "WireRequest.h"
+#include "client/backend/WireRequest.h"
 
 #include <QDialog>
 #include <QDir>
@@ -52,7 +52,7 @@ protected:
     {
         dialogs.modalScripts.push_back([](QDialog* d) { return d->exec(); });
         showStoredDocument(documento);
-        return formProceso().result();
+        return FormProceso().result();
     }
 
     ScriptedDialogs dialogs;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(FormProcesoTest, HasItsCaptionAndLabel)
 {
-    TFormProceso& f = formProceso();
+    TFormProceso& f = FormProceso();
     EXPECT_EQ(f.objectName(), u"FormProceso"_s);
     EXPECT_EQ(f.windowTitle(), u"Iniciando apertura de archivo.........."_s);
     EXPECT_EQ(f.findChild<QLabel*>(u"Label1"_s)->text(), u"Proceso  iniciado"_s);
@@ -76,7 +76,7 @@ TEST_F(FormProcesoTest, RefusedNamesCloseAtOnceWithoutFetching)
                                 u"/tmp/x.pdf"_s, u"C:x.pdf"_s, u"x.txt"_s, u"x.pdf.exe"_s,
                                 QString()}) {
         EXPECT_EQ(show(name), QDialog::Rejected) << name.toStdString();
-        EXPECT_FALSE(formProceso().isVisible());
+        EXPECT_FALSE(FormProceso().isVisible());
     }
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(dialogs.messages().isEmpty());
@@ -93,7 +93,7 @@ TEST_F(FormProcesoTest, FetchesWithAnEmptyPostSavesOverTheOldCopyAndOpensIt)
     EXPECT_EQ(readFile(target), pdf);
     EXPECT_EQ(dialogs.openedDocuments(), QStringList{target});
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(formProceso().Documento, u"00123_Carpeta.PDF"_s);
+    EXPECT_EQ(FormProceso().Documento, u"00123_Carpeta.PDF"_s);
 
     const WireRequest r = WireRequest::parse(server.lastRequest());
     EXPECT_EQ(r.requestLine, "POST /folders/00123_Carpeta.PDF HTTP/1.1");
@@ -138,7 +138,7 @@ TEST_F(FormProcesoTest, OnlyStatuses200301And400AreDocuments)
         QFile::remove(work.filePath(u"doc.pdf"_s));
         server.reply(CaptureServer::response(c.status, pdf));
         show(u"doc.pdf"_s);
-        EXPECT_FALSE(formProceso().isVisible());
+        EXPECT_FALSE(FormProceso().isVisible());
         if (c.message.isEmpty()) {
             EXPECT_TRUE(dialogs.messages().isEmpty()) << c.status.toStdString();
             EXPECT_EQ(dialogs.openedDocuments().size(), 1) << c.status.toStdString();

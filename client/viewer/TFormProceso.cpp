@@ -1,9 +1,10 @@
-#include "backend/TFormProceso.h"
+#include "viewer/TFormProceso.h"
 #include "ui_TFormProceso.h"
 
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -12,8 +13,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
-
-TFormProceso* FormProceso = nullptr;
 
 namespace {
 
@@ -114,16 +113,14 @@ void TFormProceso::fetchAndOpen()
     accept();
 }
 
-TFormProceso& formProceso()
+TFormProceso& FormProceso()
 {
-    if (!FormProceso)
-        FormProceso = new TFormProceso;
-    return *FormProceso;
+    return windowRegistry().instance<TFormProceso>();
 }
 
 void showStoredDocument(const QString& documento)
 {
-    TFormProceso& form = formProceso();
+    TFormProceso& form = FormProceso();
     form.Documento = documento;
     dialogs().showModal(&form);
 }

@@ -1,4 +1,4 @@
-#include "payroll/PayrollIcons.h"
+#include "ui/Icons.h"
 
 #include <QHash>
 #include <QPainter>
@@ -164,20 +164,20 @@ QPixmap drawPlanilla()
 
 }  // namespace
 
-QPixmap payrollIcon(int imageIndex)
+QPixmap programIcon(int imageIndex)
 {
     static QHash<int, QPixmap> cache;
     if (auto it = cache.constFind(imageIndex); it != cache.cend())
         return *it;
     QPixmap p;
     switch (imageIndex) {
-    case PayrollImage::Volver: p = drawVolver(); break;
-    case PayrollImage::Anular: p = drawAnular(); break;
-    case PayrollImage::Verificar: p = drawVerificar(); break;
-    case PayrollImage::NuevaPlanilla: p = drawNuevaPlanilla(); break;
-    case PayrollImage::Procesar: p = drawProcesar(); break;
-    case PayrollImage::Cheque: p = drawCheque(); break;
-    case PayrollImage::Planilla: p = drawPlanilla(); break;
+    case Image::Volver: p = drawVolver(); break;
+    case Image::Anular: p = drawAnular(); break;
+    case Image::Verificar: p = drawVerificar(); break;
+    case Image::NuevaPlanilla: p = drawNuevaPlanilla(); break;
+    case Image::Procesar: p = drawProcesar(); break;
+    case Image::Cheque: p = drawCheque(); break;
+    case Image::Planilla: p = drawPlanilla(); break;
     default: return {};
     }
     cache.insert(imageIndex, p);

@@ -30,10 +30,9 @@ private:
     Ui::TFormProceso* ui;
 };
 
-// The one instance, created on first use and then kept, with Documento, for the life of
-// the program.
-extern TFormProceso* FormProceso;
-TFormProceso& formProceso();
+// The one viewer window (the window registry's), kept with Documento for the life of the
+// program.
+TFormProceso& FormProceso();
 
 // Sets Documento and shows the viewer window modally through the Dialogs seam.
 void showStoredDocument(const QString& documento);

@@ -1,0 +1,46 @@
+#include "app/WindowTable.h"
+
+#include "cashier/TFormImprimirCheque.h"
+#include "payroll/PayrollWorkPage.h"
+#include "payroll/TFormRegistroPlanilla.h"
+#include "ui/WindowRegistry.h"
+#include "viewer/TFormProceso.h"
+
+namespace {
+
+template <class Window>
+void create()
+{
+    windowRegistry().instance<Window>();
+}
+
+// The fixed order of creation is TFormFechaHoraTalonario, TFormAdministracion,
+// TFormDetalleRolUsuario, TFormBuscarFacultadTipoGestion, TFormBuscarCodigoKems,
+// TFormDetalleUsuario, TFormProceso, TFormDetalleRol, TFormDetalleComunicado, TFormFeriado,
+// TFormRegistroFeriado, TFormRegistroPlanilla, TFormImprimirCheque,
+// TFormDetalleTotalPlanilla, TFormDetallePlanillaparaBanco, TFormImprimirDetalleComedor,
+// TFormDetalleFechaHoraTalonario, TFormImprimirTicket, TFormImprimirDetalleMes,
+// TFormImprimirDetalleDigitalizacion, TFormParametroImpresionDigitalizacion,
+// TFormConsultaCaja, TFormReporteGeneral, TFormReporteComensalesRecibieron,
+// TFormReporteComedor. Each window the program has takes its place in that order here.
+constexpr void (*kSecondaryWindows[])() = {
+    create<TFormProceso>,
+    create<TFormRegistroPlanilla>,
+    create<TFormImprimirCheque>,
+};
+
+} // namespace
+
+void createSecondaryWindows()
+{
+    for (auto createWindow : kSecondaryWindows)
+        createWindow();
+}
+
+const std::vector<WorkPage>& workPages()
+{
+    static const std::vector<WorkPage> pages{
+        payrollWorkPage(),
+    };
+    return pages;
+}

@@ -1,0 +1,19 @@
+#include "payroll/PayrollWorkPage.h"
+
+#include "payroll/TabSheetGestionador.h"
+#include "ui/Profiles.h"
+
+using namespace Qt::StringLiterals;
+
+WorkPage payrollWorkPage()
+{
+    WorkPage p;
+    p.objectName = u"TabSheetGestionador"_s;
+    p.index = 7;
+    p.profile = profiles::responsableKem;
+    p.captionIsUser = false;
+    p.page = [] { return &payrollPage(); };
+    p.enter = [](const std::function<void()>& show) { payrollPage().enterForProfile(show); };
+    p.setVolver = [](std::function<void()> volver) { payrollPage().setVolver(std::move(volver)); };
+    return p;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+
+class QObject;
+class QProxyStyle;
+class QPushButton;
+class QWidget;
+
+// The shared look of the program's windows: its colours and the style that gives password
+// boxes the "#" mask and every focused button a visible ring.
+namespace look {
+
+inline const QColor azul{0, 64, 128};      // confirming buttons, titles
+inline const QColor rojo{196, 0, 0};       // leaving and cancelling buttons
+inline const QColor fondo{238, 242, 247};  // page background
+inline const QColor foco{255, 200, 0};     // the focus ring
+
+// The style of the program's buttons and password boxes, owned by owner. The flat filled
+// buttons show no focus of their own, so Tab would move through them unseen: a focused
+// push or tool button gets a ring, amber inside a dark blue edge, which shows on blue, red
+// and white alike. Password boxes mask with "#".
+QProxyStyle* programStyle(QObject* owner);
+
+// Applies the program's style to every button (and the given password boxes) below root.
+void applyFocusRing(QWidget* root);
+
+// A filled button: "primary" dark blue, "danger" dark red, both flat with bold white text;
+// "link" underlined dark blue text. Other kinds are left as they are.
+void styleButton(QPushButton* button, const char* kind);
+
+// Fills a page's background with the page colour.
+void paintPageBackground(QWidget* page);
+
+} // namespace look
