@@ -32,7 +32,6 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QCoreApplication::setOrganizationName(u"Velunda"_s);
     QCoreApplication::setApplicationName(u"Velunda"_s);
-    QGuiApplication::setApplicationDisplayName(u"Sistema de Información del Departamento de Velunda"_s);
     loadSettings(QCoreApplication::arguments());
 
     QtDialogs qtDialogs;

@@ -17,6 +17,11 @@ std::function<void()>& abortAction()
 
 } // namespace
 
+QString applicationTitle()
+{
+    return QStringLiteral("Sistema de Información del Departamento de Velunda");
+}
+
 QString generalErrorText(const QString& failure)
 {
     QString text = failure;

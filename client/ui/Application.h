@@ -4,6 +4,11 @@
 
 #include <functional>
 
+// The program's title, "Sistema de Información del Departamento de Velunda": the title of
+// its message boxes and of the general error dialog. It is deliberately not Qt's
+// application display name, which Qt would append to every window's caption.
+QString applicationTitle();
+
 // The text of the general error dialog for a failure's own text: a full stop is added
 // when the text ends in a letter or a digit, then an empty line and the two lines that
 // explain the buttons.

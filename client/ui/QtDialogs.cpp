@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/Application.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -23,7 +25,7 @@ QWidget* parentWindow()
 
 QString title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return applicationTitle();
 }
 
 } // namespace

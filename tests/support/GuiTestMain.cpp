@@ -9,8 +9,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
-    Application::setApplicationDisplayName(
-        QStringLiteral("Sistema de Información del Departamento de Velunda"));
     const int rc = RUN_ALL_TESTS();
     // The windows go before the application object does.
     windowRegistry().clear();

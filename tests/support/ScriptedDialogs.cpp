@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include "ui/Showing.h"
+
 #include <QDialog>
 
 namespace {
@@ -61,10 +63,13 @@ QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QS
 int ScriptedDialogs::showModal(QDialog* window)
 {
     log.push_back({Shown::Modal, window->objectName()});
+    // The window's showing, as a real modal showing makes it (its "on activation" work).
+    announceShowing(window);
     auto script = takeFront(modalScripts, std::function<int(QDialog*)>());
-    if (!script)
-        return QDialog::Rejected;
-    return script(window);
+    const int result = script ? script(window) : int(QDialog::Rejected);
+    if (!window->isVisible())
+        announceHidden(window);
+    return result;
 }
 
 void ScriptedDialogs::preview(const report::Document& document, const QString& title)
