@@ -300,8 +300,13 @@ void RowSet::setNull(int column)
 {
     if (column < 0 || column >= columnCount() || !validRow(current_))
         throw std::invalid_argument("no such cell");
+    // Announced as setText announces: a posted row edited in place is one rowChanged, or
+    // part of the surrounding batch's reset; the row being built is announced when posted.
+    const bool inPlace = !(editing_ && current_ == rowCount_);
+    if (inPlace && batchDepth_ > 0)
+        beginChange();
     cell(current_, column) = Cell{kNull, kNull};
-    if (!(editing_ && current_ == rowCount_))
+    if (inPlace && batchDepth_ == 0)
         Q_EMIT rowChanged(current_);
 }
 

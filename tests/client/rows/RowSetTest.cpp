@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -184,4 +186,59 @@ TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
     rows.setText(u"nombre", u"B"_s);  // a posted row edited in place
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(reset, 1);
+}
+
+TEST(RowSet, InPlaceEditsAreOneRowChangeOrPartOfTheBatchReset)
+{
+    using Edit = std::function<void(RowSet&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+    } cases[] = {
+        {"setText", [](RowSet& rows) { rows.setText(u"nombre", u"B"_s); }},
+        {"setNull", [](RowSet& rows) { rows.setNull(0); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? " in a batch" : " alone"));
+            RowSet rows;
+            rows.addTextColumn(u"nombre"_s, 10);
+            for (const char* n : {"a", "b"})
+                addRow(rows, n);
+            rows.setCurrentRow(1);
+            int aboutToReset = 0, reset = 0;
+            std::vector<int> changed;
+            QObject::connect(&rows, &RowSet::aboutToReset, [&] { ++aboutToReset; });
+            QObject::connect(&rows, &RowSet::reset, [&] { ++reset; });
+            QObject::connect(&rows, &RowSet::rowChanged, [&](int row) {
+                // a change inside an announced reset would reach a model between its
+                // beginResetModel and endResetModel
+                EXPECT_EQ(aboutToReset, reset);
+                changed.push_back(row);
+            });
+            if (batched) {
+                RowSet::Batch batch(rows);
+                c.edit(rows);
+                EXPECT_EQ(reset, 0);
+            } else {
+                c.edit(rows);
+            }
+            EXPECT_EQ(changed, batched ? std::vector<int>{} : std::vector<int>{1});
+            EXPECT_EQ(aboutToReset, batched ? 1 : 0);
+            EXPECT_EQ(reset, aboutToReset);
+        }
+    }
+    // the row being built is announced once, when it is posted
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 10);
+    int changes = 0, resets = 0;
+    QObject::connect(&rows, &RowSet::rowChanged, [&] { ++changes; });
+    QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
+    rows.append();
+    rows.setText(0, std::string_view("x"));
+    rows.setNull(0);
+    EXPECT_EQ(changes + resets, 0);
+    rows.post();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(rows.isNull(0, 0));
 }
