@@ -441,6 +441,26 @@ void RowSet::refilter()
     endChange();
 }
 
+void RowSet::setFilterCaseInsensitive(bool on)
+{
+    if (on == caseInsensitive_)
+        return;
+    caseInsensitive_ = on;
+    refilter();
+}
+
+bool RowSet::contains(int row, int column, QStringView needle) const
+{
+    if (needle.isEmpty())
+        return true;
+    if (!caseInsensitive_) {
+        const QByteArray bytes = needle.toUtf8();
+        return utf8(row, column).find(std::string_view(bytes.constData(), size_t(bytes.size())))
+               != std::string_view::npos;
+    }
+    return text(row, column).contains(needle, Qt::CaseInsensitive);
+}
+
 int RowSet::visibleIndexOf(int row) const
 {
     if (row < 0 || row >= rowCount_)

@@ -242,3 +242,42 @@ TEST(RowSet, InPlaceEditsAreOneRowChangeOrPartOfTheBatchReset)
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(rows.isNull(0, 0));
 }
+
+TEST(RowSet, CaseInsensitiveOptionIsHonouredByPredicatesThatTestWithContains)
+{
+    RowSet rows;
+    const int nombre = rows.addTextColumn(u"nombre"_s, 50);
+    for (const char* n : {"ANA", "Ana maria", "juan", "mariana", "ÑANDÚ", "ñandú"})
+        addRow(rows, n);
+    QString needle;
+    const RowSet::Predicate usesOption = [&](const RowSet& set, int row) {
+        return set.contains(row, nombre, needle);
+    };
+    const RowSet::Predicate exact = [&](const RowSet& set, int row) {
+        return set.text(row, nombre).contains(needle);
+    };
+    struct Case {
+        const char* needle;
+        bool caseInsensitive;
+        bool predicateUsesOption;
+        std::vector<QString> shown;
+    } cases[] = {
+        {"ana", false, true, {u"mariana"_s}},
+        {"ana", true, true, {u"ANA"_s, u"Ana maria"_s, u"mariana"_s}},
+        {"ana", true, false, {u"mariana"_s}},   // a predicate of its own ignores the option
+        {"ñandú", true, true, {u"ÑANDÚ"_s, u"ñandú"_s}},
+        {"ñandú", false, true, {u"ñandú"_s}},
+        {"", false, true, {u"ANA"_s, u"Ana maria"_s, u"juan"_s, u"mariana"_s, u"ÑANDÚ"_s, u"ñandú"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle) + (c.caseInsensitive ? " any case" : " exact case"));
+        needle = QString::fromUtf8(c.needle);
+        rows.setFiltered(false);
+        rows.setFilterCaseInsensitive(false);
+        rows.setFilter(c.predicateUsesOption ? usesOption : exact);
+        rows.setFiltered(true);
+        rows.setFilterCaseInsensitive(c.caseInsensitive);  // re-evaluates while on
+        EXPECT_EQ(rows.isFilterCaseInsensitive(), c.caseInsensitive);
+        EXPECT_EQ(walk(rows, "nombre"), c.shown);
+    }
+}
