@@ -25,9 +25,26 @@ std::string utf8(const QString& text)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-// The text of a member value: a string its characters, an integer its exact decimal text,
-// another number its shortest round-trip text, true/false "True"/"False"; null, objects and
-// arrays have no text form and give the empty text.
+// The DOM keeps no number text, and printing a parsed number does not give back its JSON
+// text ("12.50" would print "12.5", "100000.0" "100000"). A number whose printed form may
+// differ from its text makes the loader re-read the answer with every number as a string of
+// its own text. Integers print exactly, except that "-0" and "0" both parse as 0.
+bool needsOwnText(const simdjson::dom::element& value)
+{
+    using simdjson::dom::element_type;
+    switch (value.type()) {
+    case element_type::DOUBLE:
+        return true;
+    case element_type::INT64:
+        return value.get_int64().value_unsafe() == 0;
+    default:
+        return false;
+    }
+}
+
+// The text of a member value: a string its characters, an integer its exact decimal text
+// (the loader re-reads other numbers as strings first, see needsOwnText), true/false
+// "True"/"False"; null, objects and arrays have no text form and give the empty text.
 std::string_view valueText(const simdjson::dom::element& value, char (&buffer)[40])
 {
     using simdjson::dom::element_type;
@@ -87,9 +104,9 @@ bool isJsonNumber(std::string_view t)
 }
 
 // The answer with every number outside the strings written as a string of the same text.
-// The parser reads integers only within 64 bits and doubles only within their range; a
-// longer number (an account number sent as a number) still has a decimal text, and this
-// is how the loader gets it.
+// The parser reads integers only within 64 bits and doubles only within their range, and
+// keeps no number's text; a longer number (an account number sent as a number) or an amount
+// such as 12.50 still has its own text, and this is how the loader gets it.
 std::string numbersAsStrings(QByteArrayView answer)
 {
     std::string out;
@@ -130,6 +147,61 @@ struct Target {
     std::string member;  // JSON member name, UTF-8
     int column;
 };
+
+// Appends one row per element. Returns the number of elements, or -1 when stopAtOwnText is
+// set and a member holds a number whose text needsOwnText (the row being built is dropped).
+int walkElements(const simdjson::dom::array& elements, const std::vector<Target>& targets,
+                 int numberColumn, RowSet& rows, bool stopAtOwnText)
+{
+    // Members usually come in the same order in every element: remember, per position,
+    // which member name was there and where it went, and search the key map only on a change.
+    std::vector<std::pair<std::string_view, int>> lastByPosition;
+    char buffer[40];
+    int position = 0;
+    for (simdjson::dom::element element : elements) {
+        ++position;
+        rows.append();
+        try {
+            if (numberColumn >= 0) {
+                auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
+                rows.setText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
+            }
+            simdjson::dom::object object;
+            if (!element.get_object().get(object)) {
+                std::size_t index = 0;
+                for (const simdjson::dom::key_value_pair member : object) {
+                    int column = -1;
+                    if (index < lastByPosition.size() && lastByPosition[index].first == member.key) {
+                        column = lastByPosition[index].second;
+                    } else {
+                        for (const Target& target : targets) {
+                            if (target.member == member.key) {
+                                column = target.column;
+                                break;
+                            }
+                        }
+                        if (index >= lastByPosition.size())
+                            lastByPosition.resize(index + 1);
+                        lastByPosition[index] = {member.key, column};
+                    }
+                    ++index;
+                    if (column < 0)
+                        continue;
+                    if (stopAtOwnText && needsOwnText(member.value)) {
+                        rows.cancel();
+                        return -1;
+                    }
+                    rows.setText(column, valueText(member.value, buffer));
+                }
+            }
+        } catch (...) {
+            rows.cancel();
+            throw;
+        }
+        rows.post();
+    }
+    return position;
+}
 
 }  // namespace
 
@@ -184,12 +256,16 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
 
     simdjson::dom::element document;
     std::string requoted;   // the parser's elements point into it; it lives for the load
+    auto parseRequoted = [&] {
+        requoted = numbersAsStrings(answer);
+        // The error that stopped this parse is the one reported, whatever stopped the first.
+        if (auto error = parser.parse(requoted.data(), requoted.size(), true).get(document))
+            throw LoadError(simdjson::error_message(error));
+    };
     if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document)) {
         if (error != simdjson::NUMBER_ERROR)
             throw LoadError(simdjson::error_message(error));
-        requoted = numbersAsStrings(answer);
-        if (parser.parse(requoted.data(), requoted.size(), true).get(document))
-            throw LoadError(simdjson::error_message(error));
+        parseRequoted();
     }
     simdjson::dom::array elements;
     if (document.get_array().get(elements))
@@ -203,50 +279,17 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
     }
 
     RowSet::Batch batch(rows);
-    rows.clear();
-    rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
-
-    // Members usually come in the same order in every element: remember, per position,
-    // which member name was there and where it went, and search the key map only on a change.
-    std::vector<std::pair<std::string_view, int>> lastByPosition;
-    char buffer[40];
-    int position = 0;
-    for (simdjson::dom::element element : elements) {
-        ++position;
-        rows.append();
-        try {
-            if (numberColumn >= 0) {
-                auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
-                rows.setText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
-            }
-            simdjson::dom::object object;
-            if (!element.get_object().get(object)) {
-                std::size_t index = 0;
-                for (const simdjson::dom::key_value_pair member : object) {
-                    int column = -1;
-                    if (index < lastByPosition.size() && lastByPosition[index].first == member.key) {
-                        column = lastByPosition[index].second;
-                    } else {
-                        for (const Target& target : targets) {
-                            if (target.member == member.key) {
-                                column = target.column;
-                                break;
-                            }
-                        }
-                        if (index >= lastByPosition.size())
-                            lastByPosition.resize(index + 1);
-                        lastByPosition[index] = {member.key, column};
-                    }
-                    ++index;
-                    if (column >= 0)
-                        rows.setText(column, valueText(member.value, buffer));
-                }
-            }
-        } catch (...) {
-            rows.cancel();
-            throw;
-        }
-        rows.post();
+    for (;;) {
+        rows.clear();
+        rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
+        // Walked once; a second time, from the requoted answer, when the first walk meets a
+        // number whose own text it cannot print. Both walks are inside one batch: the views
+        // see one reset either way.
+        const int loaded = walkElements(elements, targets, numberColumn, rows, requoted.empty());
+        if (loaded >= 0)
+            return {LoadOutcome::Loaded, loaded};
+        parseRequoted();
+        if (document.get_array().get(elements))
+            throw LoadError("the answer is not a JSON array");
     }
-    return {LoadOutcome::Loaded, position};
 }

@@ -9,6 +9,7 @@
 #include "report/Format.h"
 #include "report/Logo.h"
 #include "report/RowSetRows.h"
+#include "report/loader/ReportLoader.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
@@ -62,17 +63,13 @@ std::optional<int> strictInteger(const QString& text)
     return int(*value);
 }
 
-// The columns of the cheque rows; monto is an integer column here and a text column while
-// loading (so that its conversion can be strict).
-void declareColumns(RowSet& rows, bool montoAsText)
+// The columns of the cheque rows.
+void declareColumns(RowSet& rows)
 {
     rows.addTextColumn(QStringLiteral("kem"), 50);
     rows.addTextColumn(QStringLiteral("mes"), 50);
     rows.addTextColumn(QStringLiteral("dias"), 50);
-    if (montoAsText)
-        rows.addTextColumn(QStringLiteral("monto"), 0);
-    else
-        rows.addIntegerColumn(QStringLiteral("monto"));
+    rows.addIntegerColumn(QStringLiteral("monto"));
     rows.addTextColumn(QStringLiteral("recibo"), 50);
     rows.addIntegerColumn(QStringLiteral("idPlanilla"));
     rows.addTextColumn(QStringLiteral("nombreCompleto"), 200);
@@ -155,7 +152,7 @@ report::Layout chequeLayout()
 TFormImprimirCheque::TFormImprimirCheque() : RLReport1(chequeLayout())
 {
     MemDataset1.setObjectName(QStringLiteral("MemDataset1"));
-    declareColumns(MemDataset1, false);
+    declareColumns(MemDataset1);
 }
 
 void TFormImprimirCheque::RLDBText11BeforePrint(QString& text)
@@ -202,39 +199,19 @@ TFormImprimirCheque& FormImprimirCheque()
 
 namespace {
 
-// Loads the answer into a staging row set whose monto is text, converts every monto strictly
-// and only then replaces the cheque rows, so a bad amount never leaves half a payroll behind.
-// Returns false when the answer held no cheques (the rows are then left as they were).
-bool loadCheques(const QByteArray& answer, RowSet& target)
+// The cheque answer: thirteen keys of the same names; monto, the amount in words, must be a
+// whole number that NumeroToLetra takes (32 bits), checked for every cheque before any row
+// replaces the cheques of an earlier payroll. An empty array leaves those rows as they were.
+report::ReportLoadSpec chequeSpec()
 {
-    RowSet staging;
-    declareColumns(staging, true);
-    const KeyMap keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
-                                   "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
-                                   "numeroPlanilla"});
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::None;
-    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    const LoadResult loaded = LoadJsonRows(answer, staging, keys, options);
-    if (loaded.elements == 0)
-        return false;
-
-    const int monto = staging.columnIndex(u"monto");
-    for (int r = 0; r < staging.rowCount(); ++r)
-        if (!staging.isNull(r, monto) && !strictInteger(staging.text(r, monto)))
-            throw LoadError("\"" + staging.text(r, monto).toStdString() + "\" is not a valid integer");
-
-    RowSet::Batch batch(target);
-    target.clear();
-    target.reserveRows(staging.rowCount());
-    for (int r = 0; r < staging.rowCount(); ++r) {
-        target.append();
-        for (int c = 0; c < staging.columnCount(); ++c)
-            if (!staging.isNull(r, c))
-                target.setText(c, staging.utf8(r, c));
-        target.post();
-    }
-    return true;
+    report::ReportLoadSpec spec;
+    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
+                           "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
+                           "numeroPlanilla"});
+    spec.options.preCheck = LoadOptions::PreCheck::None;
+    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    spec.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
+    return spec;
 }
 
 }  // namespace
@@ -248,15 +225,16 @@ void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
     TFormImprimirCheque& form = FormImprimirCheque();
     // The preview shows the cheques of this payroll only: after a failed load or an answer
     // without cheques it opens empty rather than with the cheques of an earlier payroll.
-    bool loaded = false;
-    try {
+    report::ReportLoad load;
+    {
         WaitCursor wait;   // the request, the load and its checks
-        const QByteArray answer =
-            PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla});
-        loaded = loadCheques(answer, form.MemDataset1);
-    } catch (const std::exception& e) {
-        dialogs().message(QString::fromUtf8(e.what()));
+        load = report::loadReportRows(
+            [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
+            form.MemDataset1, chequeSpec());
     }
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        dialogs().message(load.error);
+    const bool loaded = load.loaded();
     report::Document cheques;
     {
         WaitCursor wait;   // laying out a long payroll's cheques

@@ -1,4 +1,5 @@
 #include "report/Paginate.h"
+#include "report/TextWrap.h"
 
 #include "report/Code128.h"
 #include "report/Fonts.h"
@@ -57,26 +58,6 @@ QString cutToWidth(const QString& text, double width, const QFontMetricsF& fm)
             hi = mid;
     }
     return text.left(lo);
-}
-
-// The lines of text broken greedily between words so that each fits width; a word wider
-// than width stands alone on its line (and is cut when printed).
-QStringList wrapByWords(const QString& text, double width, const QFontMetricsF& fm)
-{
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
-            lines << line;
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
 }
 
 // Whether the text fits the element's box whole: on one line, or wrapped (each word within

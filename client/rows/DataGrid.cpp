@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultColumnWidth = 64;
@@ -67,6 +69,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel
             Q_EMIT titleClicked(model_->gridColumn(section).field);
     });
 
+    // A reset drops the current cell; the column is taken over by the cell the grid moves to
+    // afterwards, so a load or a filter change does not move the user to the first column.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            keptColumn_ = currentIndex().column();
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout();
         if (RowSet* rows = model_->rowSet())
@@ -105,7 +113,8 @@ void DataGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSiz
 QString DataGrid::selectedField() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? model_->gridColumn(current.column()).field : QString();
+    const int column = current.isValid() ? current.column() : keptColumn_;
+    return column >= 0 && column < model_->columnCount() ? model_->gridColumn(column).field : QString();
 }
 
 void DataGrid::applyColumnLayout()
@@ -141,7 +150,8 @@ void DataGrid::followCurrentRow(int row)
     const int shown = model_->modelRow(row);
     if (shown < 0 || model_->columnCount() == 0)
         return;
-    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    int column = currentIndex().isValid() ? currentIndex().column() : std::max(keptColumn_, 0);
+    column = std::min(column, model_->columnCount() - 1);
     while (column < model_->columnCount() - 1 && isColumnHidden(column))
         ++column;
     syncing_ = true;
@@ -151,6 +161,8 @@ void DataGrid::followCurrentRow(int row)
 
 void DataGrid::onCurrentChanged(const QModelIndex& current)
 {
+    if (current.isValid())
+        keptColumn_ = current.column();
     RowSet* rows = model_->rowSet();
     if (syncing_ || !rows || !current.isValid())
         return;

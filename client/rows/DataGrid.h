@@ -33,7 +33,9 @@ public:
     // The fixed height of every row (the vertical header never measures contents).
     void setRowHeight(int pixels);
 
-    // Field name of the column that holds the current cell, or an empty text.
+    // Field name of the selected column: the column of the current cell. The grid keeps its
+    // column across loads and filter changes (each a model reset); while no row is shown the
+    // column chosen last still counts. An empty text when no column was ever chosen.
     QString selectedField() const;
 
 Q_SIGNALS:
@@ -47,6 +49,7 @@ private:
     void onCurrentChanged(const QModelIndex& current);
 
     RowSetModel* model_;
+    int keptColumn_ = -1;     // the current cell's column, remembered across model resets
     bool syncing_ = false;
     bool followPending_ = false;
 };

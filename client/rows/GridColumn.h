@@ -4,9 +4,11 @@
 #include <QPixmap>
 #include <QString>
 
-// One column of a grid. A column whose field name is no column of the row set is an action
-// column: its cells show no text, only `icon` (drawn by DataGrid), and a click on one runs the
-// window's action named by the field name.
+// One column of a grid. An action column shows no text in its cells, only `icon` (drawn by
+// DataGrid), and a click on one runs the window's action named by the field name. A column is
+// an action column when `action` is set, also when the row set declares a field of that name
+// (some row sets declare, and never fill, fields named like their actions), or when its field
+// name is no column of the row set.
 struct GridColumn {
     QString field;
     QString title;
@@ -14,4 +16,5 @@ struct GridColumn {
     bool hidden = false;
     QColor colour;            // cell background; invalid: the grid's own
     QPixmap icon;             // painted in the cells of an action column
+    bool action = false;      // an action column whatever the row set declares
 };

@@ -300,8 +300,13 @@ void RowSet::setNull(int column)
 {
     if (column < 0 || column >= columnCount() || !validRow(current_))
         throw std::invalid_argument("no such cell");
+    // Announced as setText announces: a posted row edited in place is one rowChanged, or
+    // part of the surrounding batch's reset; the row being built is announced when posted.
+    const bool inPlace = !(editing_ && current_ == rowCount_);
+    if (inPlace && batchDepth_ > 0)
+        beginChange();
     cell(current_, column) = Cell{kNull, kNull};
-    if (!(editing_ && current_ == rowCount_))
+    if (inPlace && batchDepth_ == 0)
         Q_EMIT rowChanged(current_);
 }
 
@@ -434,6 +439,26 @@ void RowSet::refilter()
     rebuildVisible();
     moveToFirstVisible();
     endChange();
+}
+
+void RowSet::setFilterCaseInsensitive(bool on)
+{
+    if (on == caseInsensitive_)
+        return;
+    caseInsensitive_ = on;
+    refilter();
+}
+
+bool RowSet::contains(int row, int column, QStringView needle) const
+{
+    if (needle.isEmpty())
+        return true;
+    if (!caseInsensitive_) {
+        const QByteArray bytes = needle.toUtf8();
+        return utf8(row, column).find(std::string_view(bytes.constData(), size_t(bytes.size())))
+               != std::string_view::npos;
+    }
+    return text(row, column).contains(needle, Qt::CaseInsensitive);
 }
 
 int RowSet::visibleIndexOf(int row) const

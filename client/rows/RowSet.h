@@ -94,6 +94,16 @@ public:
     bool isFiltered() const { return filtered_; }
     void refilter();
 
+    // The case-insensitive filter option. The predicate is the caller's own test and decides
+    // for itself whether to honour it: a predicate that tests with contains() below does, one
+    // that compares texts itself does not. Changing the option while the filter is on
+    // re-evaluates every row, as switching the filter on does.
+    void setFilterCaseInsensitive(bool on);
+    bool isFilterCaseInsensitive() const { return caseInsensitive_; }
+    // Whether the cell's text contains the needle as a contiguous substring, letter case
+    // ignored when the case-insensitive filter option is on. An empty needle is in every text.
+    bool contains(int row, int column, QStringView needle) const;
+
     int visibleCount() const { return filtered_ ? int(visible_.size()) : rowCount_; }
     int visibleRow(int visibleIndex) const
     { return filtered_ ? visible_[size_t(visibleIndex)] : visibleIndex; }
@@ -171,6 +181,7 @@ private:
     bool eof_ = true;
     Predicate predicate_;
     bool filtered_ = false;
+    bool caseInsensitive_ = false;
     std::vector<int> visible_;
     int batchDepth_ = 0;
     bool batchAnnounced_ = false;

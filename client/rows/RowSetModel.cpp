@@ -48,7 +48,8 @@ void RowSetModel::resolveColumns()
     if (!rows_)
         return;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        dataColumns_[i] = rows_->columnIndex(columns_[i].field);
+        if (!columns_[i].action)
+            dataColumns_[i] = rows_->columnIndex(columns_[i].field);
 }
 
 int RowSetModel::columnOfField(const QString& field) const

@@ -10,7 +10,7 @@
 class RowSet;
 
 // A table model over the visible rows of a RowSet, one model column per grid column.
-// Action columns (field names that are no column of the row set) have no text.
+// Action columns (flagged, or field names that are no column of the row set) have no text.
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
     const GridColumn& gridColumn(int column) const { return columns_[size_t(column)]; }
-    // -1 for an action column.
+    // The row set column a grid column shows; -1 for an action column.
     int dataColumn(int column) const { return dataColumns_[size_t(column)]; }
     bool isActionColumn(int column) const { return dataColumn(column) < 0; }
     // The model column showing this field name (exact), or -1.

@@ -2,6 +2,7 @@
 #include "rows/RowSet.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <optional>
 #include <string>
@@ -72,11 +73,16 @@ std::vector<Case> cases()
         {"null, object and array are the empty text",
          R"([{"nombre":null,"ci":{"a":1},"edad":null},{"nombre":[1,2],"ci":[]}])", plain, false,
          {"||~|~", "||~|~"}},  // an empty text makes an integer column null
-        {"numbers print exactly or as their shortest round trip",
+        {"numbers keep their own text",
          R"([{"nombre":1.5,"ci":1e300},{"nombre":-0,"ci":18446744073709551615},)"
          R"({"nombre":-0.0,"ci":-9223372036854775808},{"nombre":0.1,"ci":1.0}])",
          plain, false,
-         {"1.5|1e+300|~|~", "0|18446744073709551615|~|~", "-0|-9223372036854775808|~|~", "0.1|1|~|~"}},
+         {"1.5|1e300|~|~", "-0|18446744073709551615|~|~", "-0.0|-9223372036854775808|~|~", "0.1|1.0|~|~"}},
+        {"a number that needs its own text after rows were built: one reset, every row once",
+         R"([{"ci":"a","edad":1},{"ci":"b","nombre":2.50},{"ci":"c"}])", with(Pre::None, Clear::Always, u"nro"_s),
+         false, {"~|a|1|1", "2.50|b|~|2", "~|c|~|3"}},
+        {"a number in a member the key map does not copy is not looked at",
+         R"([{"ci":"a","otro":2.50}])", plain, false, {"~|a|~|~"}},
         {"numbers beyond the parser's range keep their own decimal text",
          R"([{"nombre":"a\"1","ci":99999999999999999999,"edad":-42},{"ci":-1e400,"nombre":"[2]"}])",
          plain, false, {"a\"1|99999999999999999999|-42|~", "[2]|-1e400|~|~"}},
@@ -172,4 +178,58 @@ TEST(LoadJsonRows, SameNamesMapsEachMemberToItsNamesake)
 {
     EXPECT_EQ(sameNames({"idPlanilla", "mes"}),
               (KeyMap{{u"idPlanilla"_s, u"idPlanilla"_s}, {u"mes"_s, u"mes"_s}}));
+}
+
+// A number's text is its JSON text, whether the answer parses at once or only once every
+// number is read as a string (because another number is beyond the parser's range).
+TEST(LoadJsonRows, ANumberKeepsItsOwnJsonText)
+{
+    const char* numbers[] = {"12.50", "100000.0", "0.0001", "1e5", "1E+05", "-2.5e-3", "0", "-0",
+                             "0.0", "-0.0", "7", "-42", "3.14159265358979323846",
+                             "18446744073709551615", "123456789012345678901234567890", "1e400",
+                             "4.9e-325"};
+    for (const char* number : numbers) {
+        for (const bool outOfRange : {false, true}) {
+            SCOPED_TRACE(std::string(number) + (outOfRange ? " beside a number beyond range" : ""));
+            const std::string answer = std::string(R"([{"n":)") + number +
+                                       (outOfRange ? R"(,"m":1e999})" : "}") + "]";
+            RowSet rows;
+            rows.addTextColumn(u"n"_s, 0);
+            rows.addTextColumn(u"m"_s, 0);
+            LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows,
+                         sameNames({"n", "m"}));
+            ASSERT_EQ(rows.rowCount(), 1);
+            EXPECT_EQ(rows.utf8(0, 0), std::string_view(number));
+        }
+    }
+}
+
+// When an answer fails only once its numbers are read as strings, the error shown is the one
+// that stopped that reading, not the number error of the first.
+TEST(LoadJsonRows, ReportsTheErrorThatStoppedTheLoad)
+{
+    struct Case {
+        std::string answer;
+        simdjson::error_code first;     // what a plain parse stops at
+        simdjson::error_code reported;
+    } cases[] = {
+        {R"([{"ci":1e400},{"ci":tru}])", simdjson::NUMBER_ERROR, simdjson::T_ATOM_ERROR},
+        {R"([{"ci":99999999999999999999},{"ci":nul}])", simdjson::NUMBER_ERROR, simdjson::N_ATOM_ERROR},
+        {R"([{"ci":1e400},{"ci":fals}])", simdjson::NUMBER_ERROR, simdjson::F_ATOM_ERROR},
+        {R"([{"ci":tru},{"ci":1e400}])", simdjson::T_ATOM_ERROR, simdjson::T_ATOM_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        simdjson::dom::parser parser;
+        ASSERT_EQ(parser.parse(c.answer).error(), c.first);
+        RowSet rows;
+        prepare(rows);
+        try {
+            LoadJsonRows(QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows, keyMap);
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_STREQ(e.what(), simdjson::error_message(c.reported));
+        }
+        EXPECT_EQ(dump(rows), untouched);
+    }
 }

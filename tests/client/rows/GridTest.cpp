@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +151,88 @@ TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
     EXPECT_EQ(shot.pixelColor(icon.left() + 1, icon.center().y()), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(icon.left() - 2, icon.center().y()), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(icon.right() + 2, icon.center().y()), QColor(Qt::red));
+}
+
+TEST(DataGrid, AFlaggedActionColumnDrawsItsIconOverADeclaredFieldOfItsName)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 20);
+    rows.addTextColumn(u"ver"_s, 20);   // declared by the row set, as some are
+    fill(rows, {"ana", "juan"});
+    rows.setCurrentRow(0);
+    rows.setText(u"ver", u"texto"_s);   // even a filled one shows no text in an action column
+    DataGrid grid;
+    grid.setRowSet(&rows);
+    GridColumn flagged{u"ver"_s, u"Ver"_s, 60, false, QColor(Qt::white), solidIcon(Qt::red)};
+    flagged.action = true;
+    GridColumn plain = flagged;
+    plain.action = false;
+    grid.setColumns({{u"nombre"_s, u"Nombre"_s, 100, false, {}, {}}, flagged, plain});
+    grid.setRowHeight(32);
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    const RowSetModel& model = *grid.rowSetModel();
+    EXPECT_TRUE(model.isActionColumn(1));
+    EXPECT_FALSE(model.index(0, 1).data().isValid());
+    EXPECT_FALSE(model.isActionColumn(2));   // without the flag the field's text shows
+    EXPECT_EQ(model.index(0, 2).data(), QVariant(u"texto"_s));
+
+    const QImage shot = grid.viewport()->grab().toImage();
+    for (int column : {1, 2}) {
+        const QRect icon = actionIconRect(grid.visualRect(model.index(1, column)), 32);
+        EXPECT_EQ(shot.pixelColor(icon.center()) == QColor(Qt::red), column == 1) << column;
+    }
+
+    QString clicked;
+    QObject::connect(&grid, &DataGrid::cellClicked, [&](const QString& f) { clicked = f; });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(1, 1)).center());
+    EXPECT_EQ(clicked, u"ver"_s);
+    EXPECT_EQ(rows.currentRow(), 1);
+}
+
+TEST(DataGrid, KeepsItsColumnAcrossLoadsAndFilterChanges)
+{
+    RowSet rows;
+    const int nombre = rows.addTextColumn(u"nombre"_s, 20);
+    rows.addTextColumn(u"ci"_s, 20);
+    fill(rows, {"ana", "juan", "pedro"});
+    DataGrid grid;
+    grid.setRowSet(&rows);
+    grid.setColumns({{u"nombre"_s, u"Nombre"_s, 100, false, {}, {}},
+                     {u"ci"_s, u"C.I."_s, 80, false, {}, {}},
+                     {u"ver"_s, u"Ver"_s, 40, false, {}, solidIcon(Qt::red)}});
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    ASSERT_EQ(grid.selectedField(), u"ci"_s);
+
+    QString needle;
+    rows.setFilter([&](const RowSet& set, int row) { return set.contains(row, nombre, needle); });
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int shownRows;
+    } steps[] = {
+        {"a load", [&] { fill(rows, {"ana", "juan", "pedro", "mariana"}); }, 4},
+        {"filter on", [&] { needle = u"an"_s; rows.setFiltered(true); }, 3},
+        {"filter text changed", [&] { needle = u"ped"_s; rows.refilter(); }, 1},
+        {"no row passes", [&] { needle = u"zz"_s; rows.refilter(); }, 0},
+        {"rows again", [&] { needle = u"a"_s; rows.refilter(); }, 3},
+        {"filter off", [&] { rows.setFiltered(false); }, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.model()->rowCount(), step.shownRows);
+        EXPECT_EQ(grid.selectedField(), u"ci"_s);
+        if (step.shownRows > 0) {
+            EXPECT_EQ(grid.currentIndex().column(), 1);
+        }
+    }
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -184,4 +186,98 @@ TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
     rows.setText(u"nombre", u"B"_s);  // a posted row edited in place
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(reset, 1);
+}
+
+TEST(RowSet, InPlaceEditsAreOneRowChangeOrPartOfTheBatchReset)
+{
+    using Edit = std::function<void(RowSet&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+    } cases[] = {
+        {"setText", [](RowSet& rows) { rows.setText(u"nombre", u"B"_s); }},
+        {"setNull", [](RowSet& rows) { rows.setNull(0); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? " in a batch" : " alone"));
+            RowSet rows;
+            rows.addTextColumn(u"nombre"_s, 10);
+            for (const char* n : {"a", "b"})
+                addRow(rows, n);
+            rows.setCurrentRow(1);
+            int aboutToReset = 0, reset = 0;
+            std::vector<int> changed;
+            QObject::connect(&rows, &RowSet::aboutToReset, [&] { ++aboutToReset; });
+            QObject::connect(&rows, &RowSet::reset, [&] { ++reset; });
+            QObject::connect(&rows, &RowSet::rowChanged, [&](int row) {
+                // a change inside an announced reset would reach a model between its
+                // beginResetModel and endResetModel
+                EXPECT_EQ(aboutToReset, reset);
+                changed.push_back(row);
+            });
+            if (batched) {
+                RowSet::Batch batch(rows);
+                c.edit(rows);
+                EXPECT_EQ(reset, 0);
+            } else {
+                c.edit(rows);
+            }
+            EXPECT_EQ(changed, batched ? std::vector<int>{} : std::vector<int>{1});
+            EXPECT_EQ(aboutToReset, batched ? 1 : 0);
+            EXPECT_EQ(reset, aboutToReset);
+        }
+    }
+    // the row being built is announced once, when it is posted
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 10);
+    int changes = 0, resets = 0;
+    QObject::connect(&rows, &RowSet::rowChanged, [&] { ++changes; });
+    QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
+    rows.append();
+    rows.setText(0, std::string_view("x"));
+    rows.setNull(0);
+    EXPECT_EQ(changes + resets, 0);
+    rows.post();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(rows.isNull(0, 0));
+}
+
+TEST(RowSet, CaseInsensitiveOptionIsHonouredByPredicatesThatTestWithContains)
+{
+    RowSet rows;
+    const int nombre = rows.addTextColumn(u"nombre"_s, 50);
+    for (const char* n : {"ANA", "Ana maria", "juan", "mariana", "ÑANDÚ", "ñandú"})
+        addRow(rows, n);
+    QString needle;
+    const RowSet::Predicate usesOption = [&](const RowSet& set, int row) {
+        return set.contains(row, nombre, needle);
+    };
+    const RowSet::Predicate exact = [&](const RowSet& set, int row) {
+        return set.text(row, nombre).contains(needle);
+    };
+    struct Case {
+        const char* needle;
+        bool caseInsensitive;
+        bool predicateUsesOption;
+        std::vector<QString> shown;
+    } cases[] = {
+        {"ana", false, true, {u"mariana"_s}},
+        {"ana", true, true, {u"ANA"_s, u"Ana maria"_s, u"mariana"_s}},
+        {"ana", true, false, {u"mariana"_s}},   // a predicate of its own ignores the option
+        {"ñandú", true, true, {u"ÑANDÚ"_s, u"ñandú"_s}},
+        {"ñandú", false, true, {u"ñandú"_s}},
+        {"", false, true, {u"ANA"_s, u"Ana maria"_s, u"juan"_s, u"mariana"_s, u"ÑANDÚ"_s, u"ñandú"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle) + (c.caseInsensitive ? " any case" : " exact case"));
+        needle = QString::fromUtf8(c.needle);
+        rows.setFiltered(false);
+        rows.setFilterCaseInsensitive(false);
+        rows.setFilter(c.predicateUsesOption ? usesOption : exact);
+        rows.setFiltered(true);
+        rows.setFilterCaseInsensitive(c.caseInsensitive);  // re-evaluates while on
+        EXPECT_EQ(rows.isFilterCaseInsensitive(), c.caseInsensitive);
+        EXPECT_EQ(walk(rows, "nombre"), c.shown);
+    }
 }

@@ -1,0 +1,97 @@
+#include "report/PageBands.h"
+
+#include "report/Fonts.h"
+#include "report/Format.h"
+#include "report/Logo.h"
+#include "report/TextWrap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+const FontSpec institutionFont{QStringLiteral("Arial Narrow"), 15, true};
+const FontSpec titleFont{QStringLiteral("Arial Narrow"), 19, true};
+
+// The header's fixed geometry, report pixels from the band's top left.
+constexpr double logoX = 8, logoY = 5, logoWidth = 80, logoHeight = 105;
+constexpr double textLeft = logoX + logoWidth + 8;     // titles start right of the logo
+constexpr double barcodeWidth = 253, barcodeHeight = 24;
+constexpr double rightColumnGap = 8;                   // between the titles and the right column
+constexpr double dateY = 32, timeY = 56;
+constexpr double firstLineY = 8;
+constexpr double bottomPadding = 6;
+
+// The height of one line of a font on the reference device, rounded up to whole pixels.
+double lineHeight(const FontSpec& font) { return std::ceil(referenceMetrics(font).height()); }
+
+}  // namespace
+
+double bodyWidthOf(const Layout& layout)
+{
+    return pageSizeOf(layout.paper).width() - (layout.marginLeftMm + layout.marginRightMm) * pxPerMm;
+}
+
+Band pageHeaderBand(const Layout& layout, const PageHeaderSpec& spec)
+{
+    const double width = bodyWidthOf(layout);
+    const double barcodeX = width - barcodeWidth;
+    const double textWidth = std::max(0.0, barcodeX - rightColumnGap - textLeft);
+
+    Band band;
+    auto& e = band.elements;
+    e.push_back(Element::picture(logoX, logoY, logoWidth, logoHeight, logo(), QStringLiteral("logo")));
+    double y = firstLineY;
+    if (spec.institution) {
+        e.push_back(Element::label(textLeft, y, QStringLiteral("Universidad Orvante"), institutionFont));
+        y += lineHeight(institutionFont) + 6;
+    }
+    for (const QString& title : spec.titles) {
+        // a long title is shrunk a little, then cut, but never runs under the bar code
+        e.push_back(Element::label(textLeft, y, title, titleFont)
+                        .boxWidth(textWidth).aligned(Qt::AlignHCenter).shrinkable(13));
+        y += lineHeight(titleFont) + 2;
+    }
+    if (!spec.monthField.isEmpty()) {
+        e.push_back(Element::dataText(textLeft, y, spec.monthField, spec.monthFont)
+                        .boxWidth(textWidth).aligned(Qt::AlignHCenter).named(spec.monthElement));
+        y += lineHeight(spec.monthFont) + 2;
+    }
+    e.push_back(Element::barcodeOf(barcodeX, 0, barcodeWidth, barcodeHeight, spec.barcode,
+                                   headerBarcodeText, 1));
+    e.push_back(Element::systemInfo(barcodeX + 8, dateY, SystemInfo::Date));
+    e.push_back(Element::systemInfo(barcodeX + 8, timeY, SystemInfo::Time));
+    for (const Element& extra : spec.extra)
+        e.push_back(extra);
+
+    if (spec.height > 0) {
+        band.height = spec.height;
+    } else {
+        double bottom = std::max({y, logoY + logoHeight, timeY + lineHeight(layout.font)});
+        for (const Element& extra : spec.extra) {
+            const FontSpec font = extra.font ? *extra.font : layout.font;
+            bottom = std::max(bottom, extra.y + (extra.height > 0 ? extra.height : lineHeight(font)));
+        }
+        band.height = std::ceil(bottom + bottomPadding);
+    }
+    return band;
+}
+
+BeforePrint monthNameHook()
+{
+    return [](QString& text, const PrintContext&) { text = monthName(text); };
+}
+
+Band pageFooterSentenceBand(const Layout& layout, const QString& sentence, const FontSpec& font)
+{
+    const double width = bodyWidthOf(layout);
+    const qsizetype lines = std::max<qsizetype>(1, wrapByWords(sentence, width, referenceMetrics(font)).size());
+    Band band;
+    band.height = double(lines) * lineHeight(font);
+    band.elements.push_back(Element::label(0, 0, sentence, font).boxWidth(width).wrapped());
+    return band;
+}
+
+}  // namespace report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "report/Layout.h"
+#include "report/Paginate.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace report {
+
+// The text every report's bar code encodes.
+inline const QString headerBarcodeText = QStringLiteral("Velunda2022");
+
+// Width of the body of a layout's pages (paper width less the side margins), report pixels.
+double bodyWidthOf(const Layout& layout);
+
+// The page header shared by the payroll, holder and dining reports: the logo on the left;
+// "Universidad Orvante" where the report has it; the titles, one line each, centred between
+// the logo and the right column; on the right a bar code of "Velunda2022" with the print date
+// and time under it; the month of the rows, where the report has it, centred under the titles.
+struct PageHeaderSpec {
+    bool institution = true;                 // "Universidad Orvante", Arial Narrow 15 bold
+    QStringList titles;                      // Arial Narrow 19 bold
+    BarcodeKind barcode = BarcodeKind::Code128B;
+    // The month: a data text of this field, named monthElement so that the report's own
+    // before-print hook (monthNameHook, or one that does more) turns "9" into "SEPTIEMPRE".
+    // An empty field: no month.
+    QString monthField;
+    QString monthElement = QStringLiteral("mesCabecera");
+    FontSpec monthFont{QStringLiteral("Arial"), 16};
+    // Elements of the report's own, placed in the band as given (e.g. a user name line).
+    std::vector<Element> extra;
+    // Band height; 0 fits the band to its contents.
+    double height = 0;
+};
+
+// The header band for a layout (whose paper and margins are already set).
+Band pageHeaderBand(const Layout& layout, const PageHeaderSpec& spec);
+
+// The before-print hook that prints a month number as its name (see monthName).
+BeforePrint monthNameHook();
+
+// A page footer that prints one sentence across the body, wrapped between words so that no
+// line is wider than the body, and as high as its lines (measured on the reference device, as
+// the engine measures when it lays the band out).
+Band pageFooterSentenceBand(const Layout& layout, const QString& sentence,
+                            const FontSpec& font = FontSpec{QStringLiteral("Arial"), 12});
+
+}  // namespace report

@@ -1,0 +1,161 @@
+#include "report/loader/ReportLoader.h"
+#include "rows/RowSet.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using Outcome = report::ReportLoad::Outcome;
+
+namespace {
+
+// Each row as its cells joined by "|", a null cell as "~".
+std::vector<std::string> dump(const report::RowSource& rows, int fields)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < fields; ++c)
+            line += (c ? "|" : "") + rows.text(r, c).toStdString();
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> dump(const RowSet& rows)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            line += (c ? "|" : "") + (rows.isNull(r, c) ? std::string("~") : std::string(rows.utf8(r, c)));
+        out.push_back(line);
+    }
+    return out;
+}
+
+// kem (text 4), monto (integer, an amount within 32 bits), total (money as text, 7 bytes),
+// dias (text 3, an ordinary text), holding the row of an earlier request.
+void prepare(RowSet& rows)
+{
+    rows.addTextColumn(u"kem"_s, 4);
+    rows.addIntegerColumn(u"monto"_s);
+    rows.addTextColumn(u"total"_s, 7);
+    rows.addTextColumn(u"dias"_s, 3);
+    rows.append();
+    rows.setText(u"kem", u"OLD"_s);
+    rows.setText(u"monto", u"9"_s);
+    rows.post();
+}
+
+const std::vector<std::string> earlier = {"OLD|9|~|~"};
+
+report::ReportLoadSpec spec(LoadOptions::PreCheck pre = LoadOptions::PreCheck::Negativo,
+                            LoadOptions::Clearing clearing = LoadOptions::Clearing::WhenNotEmpty)
+{
+    report::ReportLoadSpec s;
+    s.keys = sameNames({"kem", "monto", "total", "dias"});
+    s.options.preCheck = pre;
+    s.options.clearing = clearing;
+    s.strict = {{u"monto"_s, -2147483648LL, 2147483647LL}, {u"total"_s}};
+    return s;
+}
+
+}  // namespace
+
+TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
+{
+    using Pre = LoadOptions::PreCheck;
+    using Clear = LoadOptions::Clearing;
+    struct Case {
+        const char* name;
+        std::string answer;
+        report::ReportLoadSpec spec;
+        Outcome outcome;
+        std::vector<std::string> rowsAfter;
+        std::string error;   // Failed: a part of the failure's text
+    } cases[] = {
+        {"good answer: strict columns as decimal text, ordinary texts cut",
+         R"([{"kem":"A1","monto":"1500","total":"0015000","dias":"30"},)"
+         R"({"kem":"B2345","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"}])",
+         spec(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~"}, ""},
+        {"[] keeps the earlier rows under clearing for rows only", "[]", spec(), Outcome::Empty,
+         earlier, ""},
+        {"[] clears under clearing always", " [ ] ", spec(Pre::Negativo, Clear::Always),
+         Outcome::Empty, {}, ""},
+        {"negativo is a refusal", "negativo", spec(), Outcome::Refused, earlier, ""},
+        {"an empty answer under the pre-check for it", "", spec(Pre::NegativoOrEmpty),
+         Outcome::Empty, earlier, ""},
+        {"negativo without a pre-check is not JSON", "negativo", spec(Pre::None), Outcome::Failed,
+         earlier, ""},
+        {"not JSON", "<html>error</html>", spec(), Outcome::Failed, earlier, ""},
+        {"a bad integer in the second row", R"([{"kem":"A","monto":"1"},{"kem":"B","monto":"1.5"}])",
+         spec(), Outcome::Failed, earlier, "\"1.5\" is not a valid integer"},
+        {"an empty amount", R"([{"kem":"A","monto":""}])", spec(), Outcome::Failed, earlier,
+         "\"\" is not a valid integer"},
+        {"an amount beyond its bound", R"([{"kem":"A","monto":"2147483648"}])", spec(),
+         Outcome::Failed, earlier, "\"2147483648\" is not a valid integer"},
+        {"an over-long money text fails instead of being cut",
+         R"([{"kem":"A","total":"1234567"},{"kem":"B","total":"12345678"}])", spec(), Outcome::Failed,
+         earlier, "\"12345678\" does not fit the column total (7 bytes)"},
+        {"money text that is no number", R"([{"total":"12,50"}])", spec(), Outcome::Failed, earlier,
+         "\"12,50\" is not a valid integer"},
+        {"a non-strict integer column still refuses words", R"([{"kem":"A","monto":"1"}])",
+         [] { auto s = spec(); s.strict = {{u"total"_s}}; s.keys = {{u"kem"_s, u"monto"_s}}; return s; }(),
+         Outcome::Failed, earlier, "\"A\" is not a valid integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowSet rows;
+        prepare(rows);
+        int resets = 0;
+        QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
+        const report::ReportLoad load = report::loadReportRows(
+            QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows, c.spec);
+        EXPECT_EQ(load.outcome, c.outcome);
+        EXPECT_EQ(dump(rows), c.rowsAfter);
+        EXPECT_LE(resets, 1);
+        if (c.outcome == Outcome::Failed) {
+            EXPECT_FALSE(load.error.isEmpty());
+            EXPECT_NE(load.error.toStdString().find(c.error), std::string::npos) << load.error.toStdString();
+            EXPECT_THROW(std::rethrow_exception(load.failure), LoadError);
+        }
+        // The preview is given the loaded rows, or none: never the rows of the earlier request.
+        const report::LoadedRows preview(load, rows);
+        std::vector<std::string> previewed;   // a report reads a null cell as an empty text
+        if (load.loaded())
+            for (std::string line : c.rowsAfter) {
+                std::erase(line, '~');
+                previewed.push_back(line);
+            }
+        EXPECT_EQ(dump(preview, 4), previewed);
+        EXPECT_EQ(load.rows, load.loaded() ? int(c.rowsAfter.size()) : 0);
+        EXPECT_EQ(preview.fieldIndex(u"TOTAL"_s), 2);
+    }
+}
+
+TEST(ReportLoader, ARequestThatFailsIsAFailedLoadWithItsText)
+{
+    RowSet rows;
+    prepare(rows);
+    int requests = 0;
+    const report::ReportLoad refused = report::loadReportRows(
+        [&]() -> QByteArray {
+            ++requests;
+            throw std::runtime_error("Failed to connect to 127.0.0.1 port 9: Connection refused");
+        },
+        rows, spec());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_EQ(refused.error, u"Failed to connect to 127.0.0.1 port 9: Connection refused"_s);
+    EXPECT_THROW(std::rethrow_exception(refused.failure), std::runtime_error);
+    EXPECT_EQ(dump(rows), earlier);
+
+    const report::ReportLoad loaded = report::loadReportRows(
+        [] { return QByteArray(R"([{"kem":"N","monto":"5"}])"); }, rows, spec());
+    EXPECT_TRUE(loaded.loaded());
+    EXPECT_EQ(dump(rows), (std::vector<std::string>{"N|5|~|~"}));
+}
