@@ -1,15 +1,15 @@
 #include "backend/Transport.h"
 
-#include "ui/WaitCursor.h"
-
-#include <QGuiApplication>
-#include <QThread>
+#include "backend/Settings.h"
+#include "backend/Transfer.h"
+#include "backend/TransferWaiter.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace {
 
@@ -25,6 +25,89 @@ struct CurlDeleter {
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+TransferWaiter* installedWaiter = nullptr;
+
+// Marks the one request in flight. While a request waits, the waiter lets timers and
+// posted events run; one of them starting a second request would break the rule that no
+// two requests are ever in flight, so that request fails instead of being sent.
+class InFlight {
+public:
+    InFlight()
+    {
+        if (busy)
+            throw TransportError("Another request is still waiting for its answer");
+        busy = true;
+    }
+    ~InFlight() { busy = false; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    static inline bool busy = false;
+};
+
+// Calls the waiter's end() however the wait is left.
+class WaitScope {
+public:
+    explicit WaitScope(TransferWaiter* w) : waiter(w) { waiter->begin(); }
+    ~WaitScope() { waiter->end(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    TransferWaiter* waiter;
+};
+
+// The transfer driven in steps on this thread: the sockets are waited on for at most
+// the time to the next poll of the waiter, so the windows paint about every 10 ms. An
+// answer within the first 10 ms never reaches the waiter.
+CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto pollEvery = std::chrono::milliseconds(10);
+
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        throw TransportError("The HTTP library could not start a request");
+    // Removing the handle before the multi handle goes is what libcurl requires; it also
+    // closes the connection of a cancelled request.
+    struct Detach {
+        CURLM* m;
+        CURL* e;
+        ~Detach() { curl_multi_remove_handle(m, e); }
+    } detach{multi.get(), easy};
+
+    WaitScope scope(waiter);
+    auto nextPoll = Clock::now() + pollEvery;
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        if (mc != CURLM_OK)
+            throw TransportError(curl_multi_strerror(mc));
+        if (running == 0)
+            break;
+        if (Clock::now() >= nextPoll) {
+            if (waiter->poll())
+                throw TransportError(cancelledByUserText);
+            nextPoll = Clock::now() + pollEvery;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
+        const int timeout = int(std::clamp<long long>(left.count(), 0, pollEvery.count()));
+        if (curl_multi_poll(multi.get(), nullptr, 0, timeout, nullptr) != CURLM_OK)
+            throw TransportError("The HTTP library could not wait for the network");
+    }
+
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+            return msg->data.result;
+    }
+    return CURLE_RECV_ERROR;
+}
 
 bool isHttpLevel(CURLcode code)
 {
@@ -41,6 +124,24 @@ bool isHttpLevel(CURLcode code)
 
 } // namespace
 
+void setTransferWaiter(TransferWaiter* waiter)
+{
+    installedWaiter = waiter;
+}
+
+TransferWaiter* transferWaiter()
+{
+    return installedWaiter;
+}
+
+CURLcode runTransfer(CURL* easy)
+{
+    InFlight inFlight;
+    if (TransferWaiter* waiter = installedWaiter)
+        return runWithWaiter(easy, waiter);
+    return curl_easy_perform(easy);
+}
+
 void initTransport()
 {
     static std::once_flag once;
@@ -52,7 +153,6 @@ void initTransport()
 
 HttpResponse performRequest(const HttpRequest& request)
 {
-    initTransport();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw TransportError("The HTTP library could not start a request");
@@ -86,7 +186,7 @@ HttpResponse performRequest(const HttpRequest& request)
 
     // TLS: the peer and its name are always verified. A test or an office with its own
     // CA names the CA certificate file; on Windows the system store is used.
-    const QByteArray caFile = qgetenv("VELUNDA_CA_FILE");
+    const QByteArray caFile = settings().caFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 #ifdef _WIN32
@@ -105,15 +205,7 @@ HttpResponse performRequest(const HttpRequest& request)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
 
-    CURLcode code;
-    {
-        // The window is blocked while the request runs; show it.
-        std::optional<WaitCursor> wait;
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-            && QThread::currentThread() == QCoreApplication::instance()->thread())
-            wait.emplace();
-        code = curl_easy_perform(c);
-    }
+    const CURLcode code = runTransfer(c);
     if (code != CURLE_OK) {
         const std::string text = errorText[0] ? std::string(errorText) : curl_easy_strerror(code);
         if (isHttpLevel(code))
