@@ -10,6 +10,14 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,9 +32,6 @@ struct CurlDeleter {
 };
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
 TransferWaiter* installedWaiter = nullptr;
@@ -62,6 +67,86 @@ private:
     TransferWaiter* waiter;
 };
 
+// The sockets a transfer has open, so that a cancel can cut them. libcurl ends some
+// protocols politely when a transfer is removed (SMTP sends the end of the message and
+// waits for the reply, with no limit but the transfer's time-out); on a cut socket that
+// ends at once. Only sockets libcurl has not closed yet are listed, so a number the
+// system has handed out again is never touched.
+struct OpenSockets {
+    std::vector<curl_socket_t> fds;
+
+    static int opened(void* self, curl_socket_t fd, curlsocktype)
+    {
+        static_cast<OpenSockets*>(self)->fds.push_back(fd);
+        return CURL_SOCKOPT_OK;
+    }
+    static int closing(void* self, curl_socket_t fd)
+    {
+        auto& fds = static_cast<OpenSockets*>(self)->fds;
+        fds.erase(std::remove(fds.begin(), fds.end(), fd), fds.end());
+#ifdef _WIN32
+        return closesocket(fd);
+#else
+        return ::close(fd);
+#endif
+    }
+    void cut() const
+    {
+        for (curl_socket_t fd : fds) {
+#ifdef _WIN32
+            ::shutdown(fd, SD_BOTH);
+#else
+            ::shutdown(fd, SHUT_RDWR);
+#endif
+        }
+    }
+};
+
+// One transfer in a multi handle, taken apart in the order libcurl requires however the
+// wait is left: the handle removed (which closes its connection), the multi handle
+// cleaned up, then the socket callbacks unset before OpenSockets goes away.
+class SteppedTransfer {
+public:
+    explicit SteppedTransfer(CURL* easy) : easy_(easy), multi_(curl_multi_init())
+    {
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &OpenSockets::opened);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, &sockets_);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::closing);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, &sockets_);
+        if (!multi_ || curl_multi_add_handle(multi_, easy_) != CURLM_OK)
+            throw TransportError("The HTTP library could not start a request");
+        added_ = true;
+    }
+    ~SteppedTransfer()
+    {
+        if (added_)
+            curl_multi_remove_handle(multi_, easy_);
+        if (multi_)
+            curl_multi_cleanup(multi_);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, nullptr);
+    }
+    SteppedTransfer(const SteppedTransfer&) = delete;
+    SteppedTransfer& operator=(const SteppedTransfer&) = delete;
+
+    CURLM* multi() const { return multi_; }
+    // Drops the transfer now: its sockets are cut and the handle removed.
+    void drop()
+    {
+        sockets_.cut();
+        curl_multi_remove_handle(multi_, easy_);
+        added_ = false;
+    }
+
+private:
+    OpenSockets sockets_;
+    CURL* easy_;
+    CURLM* multi_;
+    bool added_ = false;
+};
+
 // The transfer driven in steps on this thread: the sockets are waited on for at most
 // the time to the next poll of the waiter, so the windows paint about every 10 ms. An
 // answer within the first 10 ms never reaches the waiter.
@@ -70,39 +155,32 @@ CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
     using Clock = std::chrono::steady_clock;
     constexpr auto pollEvery = std::chrono::milliseconds(10);
 
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
-        throw TransportError("The HTTP library could not start a request");
-    // Removing the handle before the multi handle goes is what libcurl requires; it also
-    // closes the connection of a cancelled request.
-    struct Detach {
-        CURLM* m;
-        CURL* e;
-        ~Detach() { curl_multi_remove_handle(m, e); }
-    } detach{multi.get(), easy};
-
+    SteppedTransfer transfer(easy);
+    CURLM* multi = transfer.multi();
     WaitScope scope(waiter);
     auto nextPoll = Clock::now() + pollEvery;
     for (;;) {
         int running = 0;
-        const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        const CURLMcode mc = curl_multi_perform(multi, &running);
         if (mc != CURLM_OK)
             throw TransportError(curl_multi_strerror(mc));
         if (running == 0)
             break;
         if (Clock::now() >= nextPoll) {
-            if (waiter->poll())
+            if (waiter->poll()) {
+                transfer.drop();
                 throw TransportError(cancelledByUserText);
+            }
             nextPoll = Clock::now() + pollEvery;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
         const int timeout = int(std::clamp<long long>(left.count(), 0, pollEvery.count()));
-        if (curl_multi_poll(multi.get(), nullptr, 0, timeout, nullptr) != CURLM_OK)
+        if (curl_multi_poll(multi, nullptr, 0, timeout, nullptr) != CURLM_OK)
             throw TransportError("The HTTP library could not wait for the network");
     }
 
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
             return msg->data.result;
     }
