@@ -4,8 +4,10 @@
 #include "app/TFormLogout.h"
 #include "app/WindowTable.h"
 #include "backend/Settings.h"
+#include "backend/Transport.h"
 #include "ui/Application.h"
 #include "ui/QtDialogs.h"
+#include "ui/WaitBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -13,11 +15,13 @@
 #include <QTimer>
 #include <curl/curl.h>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    initTransport();
 
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--store-smtp-password") == 0) {
@@ -32,7 +36,17 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QCoreApplication::setOrganizationName(u"Velunda"_s);
     QCoreApplication::setApplicationName(u"Velunda"_s);
-    loadSettings(QCoreApplication::arguments());
+    try {
+        loadSettings(QCoreApplication::arguments());
+    } catch (const SettingsError& e) {
+        std::fprintf(stderr, "velunda: %s\n", e.what());
+        curl_global_cleanup();
+        return 2;
+    }
+
+    // Requests keep the windows painting and offer "Cancelar" when the service is slow.
+    WaitBoxWaiter waitBox;
+    setTransferWaiter(&waitBox);
 
     QtDialogs qtDialogs;
     setDialogs(&qtDialogs);
@@ -59,6 +73,7 @@ int main(int argc, char** argv)
         rc = QCoreApplication::exec();
         windowRegistry().clear();
     }
+    setTransferWaiter(nullptr);
     curl_global_cleanup();
     return rc;
 }

@@ -9,3 +9,6 @@ inline bool isPositivo(QByteArrayView a) { return a == QByteArrayView("positivo"
 inline bool isAccesoDenegado(QByteArrayView a) { return a == QByteArrayView("Acceso Denegado"); }
 inline bool isModificado(QByteArrayView a) { return a == QByteArrayView("modificado"); }
 inline bool isEliminado(QByteArrayView a) { return a == QByteArrayView("eliminado"); }
+
+// refused() (backend/FailureWays.h) applies isNegativo to commands that do not read their
+// answer and shows the one refusal text.

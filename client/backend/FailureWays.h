@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/Answers.h"
 #include "ui/Dialogs.h"
 
 #include <QByteArray>
@@ -61,4 +62,19 @@ template <class Block>
 decltype(auto) toGeneralHandler(Block&& block)
 {
     return std::forward<Block>(block)();
+}
+
+// The refusal rule of commands whose handler shows a success message without reading the
+// answer: an answer of exactly "negativo" is the service refusing the command. refused()
+// then shows refusedText and returns true, and the handler shows no success message and
+// changes nothing on screen; any other answer returns false and shows nothing.
+//   if (!refused(PostForm(u"/anularPlanilla.php"_s, fields))) dialogs().message(exito);
+inline const QString refusedText = QStringLiteral("La operación fue rechazada por el servidor!!!");
+
+inline bool refused(QByteArrayView answer)
+{
+    if (!isNegativo(answer))
+        return false;
+    dialogs().message(refusedText);
+    return true;
 }

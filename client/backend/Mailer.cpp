@@ -1,5 +1,7 @@
 #include "backend/Mailer.h"
 
+#include "backend/Transfer.h"
+
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -186,9 +188,17 @@ void SendMail(const SmtpServer& server, const MailMessage& message)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 120000L);
 
-    const CURLcode rc = curl_easy_perform(c);
-    // Do not leave the password in the buffer longer than needed.
-    curl_easy_setopt(c, CURLOPT_PASSWORD, "");
+    // Do not leave the password in libcurl's buffer longer than needed, also when the
+    // user cancels the wait.
+    struct ForgetPassword {
+        CURL* c;
+        ~ForgetPassword() { curl_easy_setopt(c, CURLOPT_PASSWORD, ""); }
+    };
+    CURLcode rc;
+    {
+        ForgetPassword forget{c};
+        rc = runTransfer(c);
+    }
     if (rc != CURLE_OK) {
         std::string text = errorText[0] ? errorText : curl_easy_strerror(rc);
         long response = 0;

@@ -40,5 +40,6 @@ QByteArray EncodeHeaderWord(const QString& text);
 
 // Sends the message: plain connection upgraded with STARTTLS (required: a server that does
 // not offer it gets no login), server certificate verified, then AUTH with the account.
-// Blocks until the server has accepted the message; throws MailError otherwise.
+// Blocks until the server has accepted the message; throws MailError otherwise, and
+// TransportError when the user cancels the wait.
 void SendMail(const SmtpServer& server, const MailMessage& message);

@@ -19,6 +19,7 @@ struct Key {
 
 const Key keys[] = {
     {"ServerBaseUrl", "VELUNDA_SERVER_BASE_URL", &Settings::serverBaseUrl},
+    {"CaFile", "VELUNDA_CA_FILE", &Settings::caFile},
     {"SmtpHost", "VELUNDA_SMTP_HOST", &Settings::smtpHost},
     {"SmtpPort", "VELUNDA_SMTP_PORT", &Settings::smtpPort},
     {"SmtpAccount", "VELUNDA_SMTP_ACCOUNT", &Settings::smtpAccount},
@@ -46,7 +47,7 @@ QString configFileArgument(const QStringList& arguments)
         const QString& a = arguments[i];
         if (a == u"--config") {
             if (i + 1 >= arguments.size())
-                throw std::runtime_error("--config needs the path of a settings file");
+                throw SettingsError("--config needs the path of a settings file");
             return arguments[i + 1];
         }
         if (a.startsWith(u"--config="))
@@ -74,9 +75,14 @@ void loadSettings(const QStringList& arguments)
 
     const QString given = configFileArgument(arguments);
     if (!given.isEmpty()) {
+        // QSettings reads a missing or unreadable file as an empty one: check first.
         const QFileInfo info(given);
+        if (!info.exists())
+            throw SettingsError("cannot read the settings file " + given.toStdString()
+                                + ": no such file");
         if (!info.isFile() || !info.isReadable())
-            throw std::runtime_error("Cannot read the settings file " + given.toStdString());
+            throw SettingsError("cannot read the settings file " + given.toStdString()
+                                + ": not a readable file");
         readIni(s, given);
     }
 

@@ -1,15 +1,23 @@
 #include "backend/Transport.h"
 
-#include "ui/WaitCursor.h"
-
-#include <QGuiApplication>
-#include <QThread>
+#include "backend/Settings.h"
+#include "backend/Transfer.h"
+#include "backend/TransferWaiter.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,6 +34,159 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+TransferWaiter* installedWaiter = nullptr;
+
+// Marks the one request in flight. While a request waits, the waiter lets timers and
+// posted events run; one of them starting a second request would break the rule that no
+// two requests are ever in flight, so that request fails instead of being sent.
+class InFlight {
+public:
+    InFlight()
+    {
+        if (busy)
+            throw TransportError("Another request is still waiting for its answer");
+        busy = true;
+    }
+    ~InFlight() { busy = false; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    static inline bool busy = false;
+};
+
+// Calls the waiter's end() however the wait is left.
+class WaitScope {
+public:
+    explicit WaitScope(TransferWaiter* w) : waiter(w) { waiter->begin(); }
+    ~WaitScope() { waiter->end(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    TransferWaiter* waiter;
+};
+
+// The sockets a transfer has open, so that a cancel can cut them. libcurl ends some
+// protocols politely when a transfer is removed (SMTP sends the end of the message and
+// waits for the reply, with no limit but the transfer's time-out); on a cut socket that
+// ends at once. Only sockets libcurl has not closed yet are listed, so a number the
+// system has handed out again is never touched.
+struct OpenSockets {
+    std::vector<curl_socket_t> fds;
+
+    static int opened(void* self, curl_socket_t fd, curlsocktype)
+    {
+        static_cast<OpenSockets*>(self)->fds.push_back(fd);
+        return CURL_SOCKOPT_OK;
+    }
+    static int closing(void* self, curl_socket_t fd)
+    {
+        auto& fds = static_cast<OpenSockets*>(self)->fds;
+        fds.erase(std::remove(fds.begin(), fds.end(), fd), fds.end());
+#ifdef _WIN32
+        return closesocket(fd);
+#else
+        return ::close(fd);
+#endif
+    }
+    void cut() const
+    {
+        for (curl_socket_t fd : fds) {
+#ifdef _WIN32
+            ::shutdown(fd, SD_BOTH);
+#else
+            ::shutdown(fd, SHUT_RDWR);
+#endif
+        }
+    }
+};
+
+// One transfer in a multi handle, taken apart in the order libcurl requires however the
+// wait is left: the handle removed (which closes its connection), the multi handle
+// cleaned up, then the socket callbacks unset before OpenSockets goes away.
+class SteppedTransfer {
+public:
+    explicit SteppedTransfer(CURL* easy) : easy_(easy), multi_(curl_multi_init())
+    {
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &OpenSockets::opened);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, &sockets_);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::closing);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, &sockets_);
+        if (!multi_ || curl_multi_add_handle(multi_, easy_) != CURLM_OK)
+            throw TransportError("The HTTP library could not start a request");
+        added_ = true;
+    }
+    ~SteppedTransfer()
+    {
+        if (added_)
+            curl_multi_remove_handle(multi_, easy_);
+        if (multi_)
+            curl_multi_cleanup(multi_);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, nullptr);
+    }
+    SteppedTransfer(const SteppedTransfer&) = delete;
+    SteppedTransfer& operator=(const SteppedTransfer&) = delete;
+
+    CURLM* multi() const { return multi_; }
+    // Drops the transfer now: its sockets are cut and the handle removed.
+    void drop()
+    {
+        sockets_.cut();
+        curl_multi_remove_handle(multi_, easy_);
+        added_ = false;
+    }
+
+private:
+    OpenSockets sockets_;
+    CURL* easy_;
+    CURLM* multi_;
+    bool added_ = false;
+};
+
+// The transfer driven in steps on this thread: the sockets are waited on for at most
+// the time to the next poll of the waiter, so the windows paint about every 10 ms. An
+// answer within the first 10 ms never reaches the waiter.
+CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto pollEvery = std::chrono::milliseconds(10);
+
+    SteppedTransfer transfer(easy);
+    CURLM* multi = transfer.multi();
+    WaitScope scope(waiter);
+    auto nextPoll = Clock::now() + pollEvery;
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc != CURLM_OK)
+            throw TransportError(curl_multi_strerror(mc));
+        if (running == 0)
+            break;
+        if (Clock::now() >= nextPoll) {
+            if (waiter->poll()) {
+                transfer.drop();
+                throw TransportError(cancelledByUserText);
+            }
+            nextPoll = Clock::now() + pollEvery;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
+        const int timeout = int(std::clamp<long long>(left.count(), 0, pollEvery.count()));
+        if (curl_multi_poll(multi, nullptr, 0, timeout, nullptr) != CURLM_OK)
+            throw TransportError("The HTTP library could not wait for the network");
+    }
+
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+            return msg->data.result;
+    }
+    return CURLE_RECV_ERROR;
+}
+
 bool isHttpLevel(CURLcode code)
 {
     switch (code) {
@@ -41,6 +202,24 @@ bool isHttpLevel(CURLcode code)
 
 } // namespace
 
+void setTransferWaiter(TransferWaiter* waiter)
+{
+    installedWaiter = waiter;
+}
+
+TransferWaiter* transferWaiter()
+{
+    return installedWaiter;
+}
+
+CURLcode runTransfer(CURL* easy)
+{
+    InFlight inFlight;
+    if (TransferWaiter* waiter = installedWaiter)
+        return runWithWaiter(easy, waiter);
+    return curl_easy_perform(easy);
+}
+
 void initTransport()
 {
     static std::once_flag once;
@@ -52,7 +231,6 @@ void initTransport()
 
 HttpResponse performRequest(const HttpRequest& request)
 {
-    initTransport();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw TransportError("The HTTP library could not start a request");
@@ -86,7 +264,7 @@ HttpResponse performRequest(const HttpRequest& request)
 
     // TLS: the peer and its name are always verified. A test or an office with its own
     // CA names the CA certificate file; on Windows the system store is used.
-    const QByteArray caFile = qgetenv("VELUNDA_CA_FILE");
+    const QByteArray caFile = settings().caFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 #ifdef _WIN32
@@ -105,15 +283,7 @@ HttpResponse performRequest(const HttpRequest& request)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
 
-    CURLcode code;
-    {
-        // The window is blocked while the request runs; show it.
-        std::optional<WaitCursor> wait;
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-            && QThread::currentThread() == QCoreApplication::instance()->thread())
-            wait.emplace();
-        code = curl_easy_perform(c);
-    }
+    const CURLcode code = runTransfer(c);
     if (code != CURLE_OK) {
         const std::string text = errorText[0] ? std::string(errorText) : curl_easy_strerror(code);
         if (isHttpLevel(code))

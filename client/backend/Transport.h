@@ -13,8 +13,9 @@ public:
     using TransportError::TransportError;
 };
 
-// Initialises libcurl and its TLS library once per process. main() calls it before any
-// window exists; tests call it too. Calling it again does nothing.
+// Initialises libcurl and its TLS library once per process: the one place where this
+// happens. main() calls it before any window exists; tests and tools that send requests
+// call it too. Calling it again does nothing.
 void initTransport();
 
 // One HTTP/1.1 POST on a new connection, closed after the answer. Every request of the
@@ -35,8 +36,10 @@ struct HttpResponse {
     QByteArray body;
 };
 
-// Performs the request. Throws HttpError for the HTTP-level failures above and
-// TransportError for every other failure (no route, refused, time-out, TLS...).
+// Performs the request through runTransfer (backend/Transfer.h), so an installed
+// TransferWaiter keeps the windows painting and may cancel it. Throws HttpError for the
+// HTTP-level failures above and TransportError for every other failure (no route,
+// refused, time-out, TLS, cancelled by the user...).
 HttpResponse performRequest(const HttpRequest& request);
 
 // The connect time-out of every request, in milliseconds.

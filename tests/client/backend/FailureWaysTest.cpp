@@ -49,3 +49,31 @@ TEST(FailureWays, TheGeneralHandlerWayAndSilentAbortPassThrough)
     EXPECT_THROW(underFixedMessage(u"x"_s, [] { throw SilentAbort(); }), SilentAbort);
     EXPECT_TRUE(d.log.empty());
 }
+
+TEST(RefusalRule, OnlyExactlyNegativoIsARefusalAndShowsTheOneText)
+{
+    struct Case {
+        QByteArray answer;
+        bool refusal;
+    };
+    const Case cases[] = {
+        {"negativo", true},
+        {"negativo\n", false},
+        {" negativo", false},
+        {"Negativo", false},
+        {"NEGATIVO", false},
+        {"", false},
+        {"positivo", false},
+        {"[{\"a\":\"negativo\"}]", false},
+        {"<b>Fatal error</b>", false},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs d;
+        EXPECT_EQ(refused(c.answer), c.refusal) << c.answer.toStdString();
+        EXPECT_EQ(d.messages(), c.refusal ? QStringList{u"La operación fue rechazada por el servidor!!!"_s}
+                                          : QStringList{})
+            << c.answer.toStdString();
+        EXPECT_EQ(d.log.size(), c.refusal ? 1u : 0u);
+    }
+    EXPECT_EQ(refusedText, u"La operación fue rechazada por el servidor!!!"_s);
+}

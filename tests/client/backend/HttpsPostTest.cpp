@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        qunsetenv("VELUNDA_CA_FILE");
+        settings().caFile.clear();
         server.kill();
         server.waitForFinished();
     }
@@ -83,7 +83,7 @@ TEST_F(HttpsPost, WorksWithTheOfficeCaAndRefusesAnUnknownCertificate)
         EXPECT_NE(std::string(e.what()).find("certificate"), std::string::npos) << e.what();
     }
 
-    qputenv("VELUNDA_CA_FILE", dir.filePath(u"ca.pem"_s).toLocal8Bit());
+    settings().caFile = dir.filePath(u"ca.pem"_s);
     EXPECT_EQ(PostForm(u"/logout.php"_s, {u"usuario=José Pérez"_s}),
               "HTTP/1.1 connection,content-length,content-type,host|usuario=Jos%C3%A9%20P%C3%A9rez");
 }

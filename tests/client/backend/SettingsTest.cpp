@@ -28,11 +28,15 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-        for (const char* v : {"VELUNDA_SERVER_BASE_URL", "VELUNDA_SMTP_HOST", "VELUNDA_SMTP_PORT",
+        for (const char* v : {"VELUNDA_SERVER_BASE_URL", "VELUNDA_CA_FILE", "VELUNDA_SMTP_HOST", "VELUNDA_SMTP_PORT",
                               "VELUNDA_SMTP_ACCOUNT", "VELUNDA_SMTP_CA_FILE", "VELUNDA_WORK_FOLDER"})
             qunsetenv(v);
     }
-    void TearDown() override { qunsetenv("VELUNDA_SERVER_BASE_URL"); }
+    void TearDown() override
+    {
+        qunsetenv("VELUNDA_SERVER_BASE_URL");
+        qunsetenv("VELUNDA_CA_FILE");
+    }
 
     QTemporaryDir home;
 };
@@ -51,6 +55,7 @@ TEST_F(SettingsSources, LaterSourcesWin)
 {
     writeFile(home.filePath(u"Velunda/velunda.ini"_s),
               "ServerBaseUrl=http://usuario.example\nSmtpHost=smtp.usuario\nSmtpPort=2525\n"
+              "CaFile=/etc/velunda/usuario.pem\n"
               "SmtpAccount=\"becas@orvante.example, oficina\"\n");
     const QString given = home.filePath(u"otro.ini"_s);
     writeFile(given, "ServerBaseUrl=http://dado.example/\nSmtpHost=smtp.dado\n"
@@ -64,17 +69,31 @@ TEST_F(SettingsSources, LaterSourcesWin)
     EXPECT_EQ(s.smtpPort, u"2525"_s);                                     // user's file
     EXPECT_EQ(s.smtpAccount, u"becas@orvante.example, oficina"_s);
     EXPECT_EQ(s.workFolder, home.filePath(u"trabajo"_s) + u'/');
+    EXPECT_EQ(s.caFile, u"/etc/velunda/usuario.pem"_s);                  // user's file
 
     qunsetenv("VELUNDA_SERVER_BASE_URL");
+    qputenv("VELUNDA_CA_FILE", "/tmp/oficina.pem");
     loadSettings({u"velunda"_s, u"--config="_s + given});
     EXPECT_EQ(settings().serverBaseUrl, u"http://dado.example"_s);       // trailing "/" dropped
+    EXPECT_EQ(settings().caFile, u"/tmp/oficina.pem"_s);                  // environment
 }
 
-TEST_F(SettingsSources, AMissingConfigFileIsAnError)
+TEST_F(SettingsSources, AConfigFileThatCannotBeReadIsAnErrorNamingIt)
 {
-    EXPECT_THROW(loadSettings({u"velunda"_s, u"--config"_s, home.filePath(u"falta.ini"_s)}),
-                 std::runtime_error);
-    EXPECT_THROW(loadSettings({u"velunda"_s, u"--config"_s}), std::runtime_error);
+    const QString missing = home.filePath(u"falta.ini"_s);
+    const QString folder = home.path();
+    for (const QStringList& args : {QStringList{u"velunda"_s, u"--config"_s, missing},
+                                    QStringList{u"velunda"_s, u"--config="_s + folder}}) {
+        try {
+            loadSettings(args);
+            ADD_FAILURE() << "no error for " << args.join(u' ').toStdString();
+        } catch (const SettingsError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(args.last().section(u'=', -1).toStdString()), std::string::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        }
+    }
+    EXPECT_THROW(loadSettings({u"velunda"_s, u"--config"_s}), SettingsError);
 }
 
 int main(int argc, char** argv)
