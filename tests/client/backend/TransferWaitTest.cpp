@@ -4,7 +4,7 @@
 #include "backend/Mailer.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
-#include "backend/TFormProceso.h"
+#include "viewer/TFormProceso.h"
 #include "backend/Transport.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
