@@ -1,5 +1,6 @@
-// Run: QT_QPA_PLATFORM=offscreen bench_transport --benchmark_repetitions=5
-//        --benchmark_report_aggregates_only=true
+// Run: bench_transport --benchmark_enable_random_interleaving=true
+//        --benchmark_repetitions=12 --benchmark_report_aggregates_only=true
+// (on a loaded machine the interleaved repetitions are what make the two comparable)
 // Compare BM_PostForm/plain with BM_PostForm/waitBox: the cost of the wait machinery on
 // an answer that arrives at once.
 #include "backend/PostForm.h"
