@@ -98,11 +98,16 @@ private:
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tip)
+// An icon-only button: its accessible name says what it does, for screen readers and for
+// tools that find controls by name; the tool tip adds the key that does the same.
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& objectName,
+                        const QString& name, const QString& key)
 {
     auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
     b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolTip(tip);
+    b->setAccessibleName(name);
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(name, key));
     b->setAutoRaise(true);
     return b;
 }
@@ -117,13 +122,19 @@ PreviewDialog::PreviewDialog(const Document& document, const QString& title, QWi
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    auto* first = toolButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("Primera página (Inicio)"));
-    auto* prev = toolButton(this, QStyle::SP_ArrowLeft, QStringLiteral("Página anterior (Re Pág)"));
-    auto* next = toolButton(this, QStyle::SP_ArrowRight, QStringLiteral("Página siguiente (Av Pág)"));
-    auto* last = toolButton(this, QStyle::SP_MediaSkipForward, QStringLiteral("Última página (Fin)"));
+    auto* first = toolButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("firstPage"),
+                             QStringLiteral("Primera página"), QStringLiteral("Inicio"));
+    auto* prev = toolButton(this, QStyle::SP_ArrowLeft, QStringLiteral("previousPage"),
+                            QStringLiteral("Página anterior"), QStringLiteral("Re Pág"));
+    auto* next = toolButton(this, QStyle::SP_ArrowRight, QStringLiteral("nextPage"),
+                            QStringLiteral("Página siguiente"), QStringLiteral("Av Pág"));
+    auto* last = toolButton(this, QStyle::SP_MediaSkipForward, QStringLiteral("lastPage"),
+                            QStringLiteral("Última página"), QStringLiteral("Fin"));
     pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("pageNumber"));
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("zoom"));
+    zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
     zoomBox_->addItem(QStringLiteral("Ajustar al ancho"), 0.0);
     for (const int pct : {50, 75, 100, 125, 150, 200})
         zoomBox_->addItem(QStringLiteral("%1 %").arg(pct), pct / 100.0);
@@ -148,7 +159,11 @@ PreviewDialog::PreviewDialog(const Document& document, const QString& title, QWi
     bar->addWidget(closeButton);
 
     view_ = new PageView(document_, this);
+    view_->setObjectName(QStringLiteral("pages"));
+    view_->setAccessibleName(QStringLiteral("Páginas del documento"));
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("pageArea"));
+    scroll_->setAccessibleName(QStringLiteral("Vista previa del documento"));
     scroll_->setWidget(view_);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
