@@ -286,7 +286,6 @@ void TFormLogout::SpeedButton1Click()
     underFixedMessage(kMensajeApacheInactivo, [&] {
         QByteArray answer;
         {
-            WaitCursor wait;
             answer = PostForm(u"/logout.php"_s, {u"usuario="_s + nombre, u"contrasena="_s + ui->Edit2->text()});
         }
         if (isEmptyAnswer(answer)) {
@@ -386,7 +385,6 @@ void TFormLogout::SpeedButton7Click()
     }
 
     const QByteArray answer = answerOrEmpty(u"Hay un problema con la conección con el servidor!!"_s, [&] {
-        WaitCursor wait;
         return PostForm(u"/colocarCodigoRecuperacion.php"_s,
                         {u"codigoRecuperacion="_s + codigo, u"correoElectronicoUsuario="_s + correo});
     });
@@ -428,7 +426,6 @@ void TFormLogout::SpeedButton9Click()
     }
 
     const QByteArray answer = answerOrEmpty(u"Existe un error de conección"_s, [&] {
-        WaitCursor wait;
         return PostForm(u"/cambiarContrasena.php"_s,
                         {u"codigoRecuperacion="_s + ui->Edit6->text(), u"contrasena="_s + ui->Edit7->text()});
     });

@@ -7,7 +7,6 @@
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WaitCursor.h"
 
 #include <QDate>
 #include <QFocusEvent>
@@ -151,7 +150,6 @@ void GrabarPlanilla()
     const QStringList fields = FormRegistroPlanilla().formFields();
     // The answer is not read: the reloaded list shows whether the payroll was created.
     showingOwnText([&] {
-        WaitCursor wait;
         PostForm(u"/grabarPlanilla.php"_s, fields);
     });
 }

@@ -281,7 +281,6 @@ void CargarDatosDeCaja()
         fields << name + u'=' + rows.text(name);
     // The answer is not read; a failed post leaves the waiting label up.
     if (!showingOwnText([&] {
-            WaitCursor wait;
             PostForm(u"/cargarDatosDeCaja.php"_s, fields);
         }))
         return;
@@ -292,7 +291,6 @@ void CargarDatosDeCaja()
 void VerificarPlanilla(const QString& idPlanilla)
 {
     showingOwnText([&] {
-        WaitCursor wait;
         PostForm(u"/verificarPlanilla.php"_s,
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });
@@ -302,7 +300,6 @@ void VerificarPlanilla(const QString& idPlanilla)
 void AnularPlanilla(const QString& idPlanilla, const QString&, const QString&)
 {
     showingOwnText([&] {
-        WaitCursor wait;
         PostForm(u"/anularPlanilla.php"_s,
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });

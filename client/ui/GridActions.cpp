@@ -73,6 +73,7 @@ std::vector<GridColumn> GridActions::columns() const
         c.width = a.width;
         c.hidden = a.hidden;
         c.icon = a.icon;
+        c.action = a.isAction();
         columns.push_back(std::move(c));
     }
     return columns;
