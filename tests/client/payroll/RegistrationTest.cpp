@@ -250,3 +250,33 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The processing command carries the row's seven fields in their fixed order; the
+// department's service reads them all, so a dropped or reordered field must show here.
+TEST_F(RegistrationTest, ProcessingSendsTheRowsSevenFieldsInOrder)
+{
+    peer.reply(CaptureServer::response(
+        "200 OK", R"([{"idPlanilla":"41","numeroPlanilla":"7","estadoPlanilla":"REGISTRADO",)"
+                  R"("descripcionPlanilla":"BECA","fechaInicioPlanillaDeCaja":"2024-08-01",)"
+                  R"("fechaFinPlanillaDeCaja":"2024-08-31","fechaInicialPlanilla":"2024-09-02",)"
+                  R"("fechaFinalPlanilla":"2024-09-30","mes":"SEPTIEMBRE Ñ"}])"));
+    CargarPlanilla();
+    peer.reply(CaptureServer::response("200 OK", ""));
+    peer.reply(CaptureServer::response("200 OK", "[]"));
+    loginState().Procesando = false;
+    page.DBGrid5CellClick(u"procesar"_s);
+
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requestLine(requests[1]), "POST /cargarDatosDeCaja.php HTTP/1.1");
+    EXPECT_EQ(requestBody(requests[1]),
+              "fechaInicialPlanilla=2024-09-02&fechaFinalPlanilla=2024-09-30"
+              "&fechaInicioPlanillaDeCaja=2024-08-01&fechaFinPlanillaDeCaja=2024-08-31"
+              "&idPlanilla=41&numeroPlanilla=7&mes=SEPTIEMBRE%20%C3%91");
+    EXPECT_EQ(requestLine(requests[2]), "POST /cargarPlanilla.php HTTP/1.1");
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Los datos de caja fueron obtenidos sarisfactoriamente"_s});
+}
+
+}  // namespace
