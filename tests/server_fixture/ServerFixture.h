@@ -1,11 +1,15 @@
 // Starts a private velunda-server for one test: a free loopback port, a fresh
 // temporary database and documents folder, and the small deterministic "test"
 // data set. The binary is taken from $VELUNDA_SERVER (velunda_add_test sets it).
+// A data set is seeded once per test program; each fixture then starts over its
+// own copy of the seeded database file and documents, so a fixture per case of
+// a table costs a process start, not a seeding.
 //
 //   ServerFixture server;                 // throws std::runtime_error if it cannot start
 //   server.baseUrl()                      // "http://127.0.0.1:PORT", no trailing slash
 //   server.password()                     // the password of every seeded user
 //   server.stop();                        // the service goes down mid-test (idempotent)
+//   (the destructor kills a service still running: its folder is thrown away)
 //
 // The "test" data set
 // -------------------
