@@ -66,6 +66,14 @@ Reply registerPayroll(Service& service, const Request& request)
     WriteTransaction tx(db);
     if (!userHoldsRole(db, *userId, kManager))
         return negativo();
+    {
+        // One live payroll per month: a second one would pay every holder twice.
+        // The month is the year and month of the period's last day.
+        auto st = db.query("SELECT 1 FROM payrolls WHERE state <> 'ANULADO' AND substr(end_date, 1, 7) = substr(?1, 1, 7)");
+        st.bind(1, *end);
+        if (st.step())
+            return negativo();
+    }
     db.query("INSERT INTO payrolls(number, description, state, cash_start, cash_end, start_date, end_date, month, "
              "created_by) VALUES (?1, ?2, 'REGISTRADO', ?3, ?4, ?5, ?6, ?7, ?8)")
         .bind(1, *number)

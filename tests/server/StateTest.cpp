@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 using namespace servertest;
 
@@ -20,10 +21,11 @@ protected:
     {
         return post(server_.baseUrl() + path, fields);
     }
-    std::string payrollState(const std::string& id)
+    // The state of the payroll whose member `member` is `value`.
+    std::string payrollState(const std::string& value, const std::string& member = "idPlanilla")
     {
         const std::string body = call("/cargarPlanilla.php").body;
-        const std::string key = "\"idPlanilla\":\"" + id + "\"";
+        const std::string key = "\"" + member + "\":\"" + value + "\"";
         const auto at = body.find(key);
         if (at == std::string::npos)
             return "(missing)";
@@ -129,6 +131,36 @@ TEST_F(States, PayrollRegistrationRefusesBadValues)
     }
     EXPECT_EQ(payrollState("9"), "(missing)");
     EXPECT_EQ(call("/grabarPlanilla.php", good).body, "positivo");
+}
+
+TEST_F(States, OneLivePayrollPerMonthOfItsLastDay)
+{
+    auto registration = [](const std::string& number, const std::string& start, const std::string& end) {
+        return Fields{{"numeroPlanilla", number},       {"descripcionPlanilla", "PLANILLA " + number},
+                      {"fechaInicialPlanilla", start},  {"fechaFinalPlanilla", end},
+                      {"fechaInicioPlanillaDeCaja", "2024-01-02"}, {"fechaFinPlanillaDeCaja", "2024-01-20"},
+                      {"idUsuario", "3"},               {"mes", "MARZO"}};
+    };
+    // Seeded: March VERIFICADO, April PROCESADO, May REGISTRADO, February only ANULADO.
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases = {
+        {"10", "2024-03-01", "2024-03-31", "negativo"},
+        {"11", "2024-04-10", "2024-04-20", "negativo"},
+        {"12", "2024-05-31", "2024-05-31", "negativo"},
+        {"13", "2024-02-01", "2024-02-29", "positivo"}, // the annulled one does not count
+        {"14", "2024-02-05", "2024-02-10", "negativo"}, // ...but the one just registered does
+        {"15", "2025-03-01", "2025-03-31", "positivo"}, // same month, another year
+        {"16", "2024-05-20", "2024-06-10", "positivo"}, // the last day's month decides: June
+        {"17", "2024-06-01", "2024-06-30", "negativo"},
+    };
+    for (const auto& [number, start, end, expected] : cases)
+        EXPECT_EQ(call("/grabarPlanilla.php", registration(number, start, end)).body, expected) << start << ".." << end;
+    for (const auto& [number, start, end, expected] : cases)
+        EXPECT_EQ(payrollState(number, "numeroPlanilla"), expected == "positivo" ? "REGISTRADO" : "(missing)")
+            << number;
+
+    // Once May's payroll is annulled, May may be registered again.
+    EXPECT_EQ(call("/anularPlanilla.php", {{"idPlanilla", "3"}, {"idUsuario", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/grabarPlanilla.php", registration("18", "2024-05-01", "2024-05-31")).body, "positivo");
 }
 
 TEST_F(States, FolderDocumentLifecycle)
