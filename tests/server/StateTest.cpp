@@ -205,6 +205,44 @@ TEST_F(States, FolderDocumentLifecycle)
         << "nothing to append to";
 }
 
+TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
+{
+    const std::string base = server_.baseUrl();
+    auto record = [&](const std::string& kem, const std::string& user) {
+        return call("/actualizarCampoDocumento.php",
+                    {{"codigoKem", kem}, {"gestion", "2024"}, {"idUsuario", user}, {"documento", "f" + kem + "2024.pdf"}})
+            .body;
+    };
+    auto folder = [&](const std::string& kem) { return call("/buscarCodigoKem.php", {{"codigoKem", kem}}).body; };
+
+    // An annulled document whose replacement was refused is not recorded again.
+    ASSERT_EQ(call("/anularDocumento.php", {{"codigoKem", "202400001"}, {"gestion", "2024"}}).body, "positivo");
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000012024_1717000000.pdf", "not a pdf").body, "negativo");
+    EXPECT_EQ(record("202400001", "registrador"), "negativo");
+    EXPECT_NE(folder("202400001").find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos)
+        << folder("202400001");
+
+    // A registered document is not recorded again without an upload.
+    const std::string before = folder("202400003");
+    EXPECT_EQ(record("202400003", "multi"), "negativo");
+    EXPECT_EQ(folder("202400003"), before);
+
+    // An upload left waiting by a refused record is withdrawn by a later refused upload.
+    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf(2)).body, "positivo");
+    EXPECT_EQ(record("202400005", "cajero"), "negativo");
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000001.pdf", "%PDF-broken").body, "negativo");
+    EXPECT_EQ(record("202400005", "registrador"), "negativo");
+
+    // The ordinary way still works: upload, then record.
+    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000002.pdf", pdf(1)).body, "positivo");
+    EXPECT_EQ(record("202400005", "registrador"), "positivo");
+    EXPECT_EQ(record("202400005", "registrador"), "negativo") << "the upload was used up";
+    EXPECT_NE(folder("202400005").find(R"("documento":"f2024000052024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
+              std::string::npos)
+        << folder("202400005");
+    EXPECT_EQ(pageCount(get(base + "/folders/f2024000052024.pdf").body), 1);
+}
+
 TEST_F(States, UploadsThatAreRefused)
 {
     const std::string base = server_.baseUrl();
