@@ -268,6 +268,9 @@ Reply updateHolder(Service& service, const Request& request)
     const std::string* account = request.field("cuenta");
     if (!holderId || !fits(ci, 20) || !fits(account, 100, true))
         return negativo();
+    // Both reach the cashier's pipe-separated payment file, one line per holder.
+    if (!isPlainFieldText(*ci) || !isPlainFieldText(*account))
+        return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
     db.query("UPDATE holders SET ci = ?2, account = ?3 WHERE id = ?1").bind(1, *holderId).bind(2, *ci).bind(3, *account).run();

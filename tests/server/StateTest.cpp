@@ -428,4 +428,31 @@ TEST_F(States, HolderUpdate)
     EXPECT_EQ(call("/modificarBecario.php", {{"id", "999"}, {"ci", "1"}, {"cuenta", "1"}}).body, "negativo");
 }
 
+TEST_F(States, HolderUpdateRefusesTextsThatWouldBreakThePaymentFile)
+{
+    const std::vector<std::string> bad = {
+        "600|0002", "6000002\n", "60\r00002", "6000\t002", std::string("6000\0" "002", 8), "6000\x1b" "002",
+        "6000\x7f" "002", "6000\xc2\x85" "002" /* U+0085 */, "6000\xc2\x9f" "002", "6000\xe2\x80\xa8" "002" /* U+2028 */,
+        "6000\xe2\x80\xa9" "002"};
+    for (const auto& value : bad) {
+        EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", value}, {"cuenta", "1000500002"}}).body, "negativo")
+            << "ci " << ::testing::PrintToString(value);
+        EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", "6000002"}, {"cuenta", value}}).body, "negativo")
+            << "cuenta " << ::testing::PrintToString(value);
+    }
+    auto holder2 = [&] {
+        return call("/gestionadorBuscarFacultadTipoGestion.php",
+                    {{"facultad", "FACULTAD DE MEDICINA"}, {"tipo", "RENOVANTE"}, {"gestion", "2024"}})
+            .body;
+    };
+    EXPECT_NE(holder2().find(R"("ci":"6000002")"), std::string::npos) << holder2();
+    EXPECT_NE(holder2().find(R"("cuenta":"1000500002")"), std::string::npos) << holder2();
+
+    // Letters beyond ASCII, blanks and other punctuation are fine.
+    EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", "6000002-1Ñ LP"}, {"cuenta", "CTA. 1000-5/2 Ñ"}}).body,
+              "positivo");
+    EXPECT_NE(holder2().find(R"("ci":"6000002-1Ñ LP")"), std::string::npos) << holder2();
+    EXPECT_NE(holder2().find(R"("cuenta":"CTA. 1000-5/2 Ñ")"), std::string::npos) << holder2();
+}
+
 } // namespace
