@@ -282,6 +282,8 @@ void seedTest(Writer& w)
     const auto multi = w.user("multi", "MARIO SALAZAR VEGA", "4000007", "70000007");
     const auto retirado = w.user("retirado", "PEDRO RIOS ARCE", "4000008", "70000008", "ANULADO");
     const auto registrador2 = w.user("registrador2", "SONIA QUIROGA PAZ", "4000009", "70000009");
+    // A user name of at most ten bytes, for screens that keep only that much of it.
+    const auto reg10 = w.user("reg10", "RENE GUZMAN ORTIZ", "4000010", "70000010");
 
     w.assign(admin, 5);        // 1
     w.assign(registrador, 1);  // 2
@@ -296,6 +298,7 @@ void seedTest(Writer& w)
     w.assign(multi, 4, "ANULADO"); // 11
     w.assign(retirado, 1);     // 12
     w.assign(registrador2, 1); // 13
+    w.assign(reg10, 1);        // 14
 
     // Twelve holders of 2024: odd ones paid by cheque, even ones by bank.
     std::vector<Writer::Holder> holders;

@@ -30,6 +30,8 @@ TEST_F(Contract, LoginAnswersOneElementPerActiveAssignment)
     const auto r = call("/logout.php", {{"usuario", "multi"}, {"contrasena", server_->password()}});
     EXPECT_EQ(r.body, R"([{"perfil":"REGISTRADOR","idUsuario":"7"},{"perfil":"ADMINISTRADOR","idUsuario":"7"},)"
                       R"({"perfil":"RESPONSABLE KEM","idUsuario":"7"},{"perfil":"CAJA","idUsuario":"7"}])");
+    EXPECT_EQ(call("/logout.php", {{"usuario", "reg10"}, {"contrasena", server_->password()}}).body,
+              R"([{"perfil":"REGISTRADOR","idUsuario":"10"}])");
 }
 
 TEST_F(Contract, LoginRefusals)

@@ -354,27 +354,27 @@ TEST_F(States, UsersAndRoles)
     const Fields login = {{"usuario", "nueva"}, {"contrasena", "clave-nueva"}};
     EXPECT_EQ(call("/logout.php", login).body, "[]");
 
-    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "positivo");
-    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "negativo");
-    EXPECT_EQ(call("/logout.php", login).body, R"([{"perfil":"CAJA","idUsuario":"10"}])");
-    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "eliminado");
-    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "negativo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "11"}, {"idRol", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "11"}, {"idRol", "3"}}).body, "negativo");
+    EXPECT_EQ(call("/logout.php", login).body, R"([{"perfil":"CAJA","idUsuario":"11"}])");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "eliminado");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "negativo");
     EXPECT_EQ(call("/logout.php", login).body, "[]");
-    EXPECT_EQ(call("/reactivarAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "positivo");
-    EXPECT_EQ(call("/detalleRolUsuario.php", {{"idUsuario", "10"}}).body,
-              R"([{"idUsuarioRol":"14","rol":"CAJA","estado":"ACTIVO"}])");
+    EXPECT_EQ(call("/reactivarAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "positivo");
+    EXPECT_EQ(call("/detalleRolUsuario.php", {{"idUsuario", "11"}}).body,
+              R"([{"idUsuarioRol":"15","rol":"CAJA","estado":"ACTIVO"}])");
 
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "positivo");
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "negativo");
 
-    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "999"}, {"celularUsuario", "7"},
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "11"}, {"ciUsuario", "999"}, {"celularUsuario", "7"},
                                              {"correoElectronicoUsuario", "otra@velunda.test"}})
                   .body,
               "modificado");
-    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "eliminado");
-    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "negativo");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "11"}}).body, "eliminado");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "11"}}).body, "negativo");
     EXPECT_EQ(call("/logout.php", login).body, "Acceso Denegado");
-    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "1"}, {"celularUsuario", "1"},
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "11"}, {"ciUsuario", "1"}, {"celularUsuario", "1"},
                                              {"correoElectronicoUsuario", "x"}})
                   .body,
               "negativo");

@@ -26,6 +26,8 @@
 //                                                            COMEDOR (11) is withdrawn
 //   8  retirado      PEDRO RIOS ARCE       4000008  ANULADO  REGISTRADOR (12); login is refused
 //   9  registrador2  SONIA QUIROGA PAZ     4000009  ACTIVO   REGISTRADOR (13)
+//   10 reg10         RENE GUZMAN ORTIZ     4000010  ACTIVO   REGISTRADOR (14); a user name of 5 bytes
+// A user added by a test gets id 11; an assignment added by a test gets id 15.
 // Login of multi answers, in this order: REGISTRADOR, ADMINISTRADOR, RESPONSABLE KEM, CAJA.
 // Roles: 1 REGISTRADOR, 2 RESPONSABLE KEM, 3 CAJA, 4 COMEDOR, 5 ADMINISTRADOR, 6 COMUNICADOR.
 //
