@@ -149,8 +149,10 @@ TEST_F(BadInput, MalformedMultipartBodiesGet400)
 TEST_F(BadInput, BodiesThatAreTooLargeOrUnframed)
 {
     const std::string url = server_->baseUrl() + "/logout.php";
-    EXPECT_EQ(postRaw(url, "usuario=" + std::string(2 << 20, 'a'), {"Content-Type: application/x-www-form-urlencoded"})
-                  .status,
+    // Announced only: the service answers and closes before reading, and a client
+    // still sending the body may then lose the answer to a connection reset.
+    EXPECT_EQ(rawStatus("POST /logout.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: 2097160\r\n\r\n"),
               413);
     std::string many;
     for (int i = 0; i < 500; ++i)
@@ -206,11 +208,12 @@ TEST_F(BadInput, EachRouteTakesOnlyItsOwnBodyKind)
                   .status,
               400);
     // A form endpoint keeps the small limit whatever the body claims to be.
-    EXPECT_EQ(rawStatus("POST /logout.php HTTP/1.1\r\nHost: x\r\n"
-                        "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 2000000\r\n\r\n"),
-              413);
-    EXPECT_EQ(postRaw(base + "/logout.php", multipart({{"usuario", std::string(1100000, 'a')}}), {multipartType}).status,
-              413);
+    for (const char* length : {"1048577", "60000000"})
+        EXPECT_EQ(rawStatus(std::string("POST /logout.php HTTP/1.1\r\nHost: x\r\n"
+                                        "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: ")
+                            + length + "\r\n\r\n"),
+                  413)
+            << length;
 
     // An upload endpoint reads only multipart bodies.
     for (const char* path : {"/uploadLazarus.php", "/uploadLazarusInsert.php", "/uploadDocumentoComunicado.php"})
