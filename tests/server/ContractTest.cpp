@@ -304,6 +304,42 @@ TEST_F(Contract, ComputedLinesOfTheSeededPayrolls)
         << tickets;
 }
 
+// The month payment detail lists the valorado payments whose day lies inside the
+// payroll's cashier period, both ends included, grouped by faculty.
+TEST_F(Contract, MonthPaymentDetailListsValoradoPaymentsOfTheCashierPeriod)
+{
+    auto receipts = [](const std::string& body) {
+        static const std::regex recibo(R"re("recibo":"([^"]*)")re");
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), recibo); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+    // Payroll 1: 2024-02-15..2024-02-29; V-0001 (the 14th) is a day early.
+    const auto march = call("/imprimirDetalleMes.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_EQ(receipts(march), (std::vector<std::string>{"V-0004", "V-0002", "V-0003"})) << march;
+    EXPECT_NE(march.find(R"({"kem":"202400001","mes":"3","dias":"20","monto":"240","recibo":"V-0002",)"
+                         R"("nombreCompleto":"MAMANI APAZA ANA","ci":"6000001","fechaFinal":"2024-12-20",)"
+                         R"("facultad":"FACULTAD DE INGENIERIA","idPlanilla":"1","cuenta":"","numeroCheque":")"),
+              std::string::npos)
+        << march;
+
+    // Payroll 2: 2024-03-15..2024-03-31; V-0008 (1 April) is a day late. Holder 12 paid
+    // but is in no payroll: no days, no amount, no cheque.
+    const auto april = call("/imprimirDetalleMes.php", {{"idPlanilla", "2"}}).body;
+    EXPECT_EQ(receipts(april), (std::vector<std::string>{"V-0006", "V-0005", "V-0007"})) << april;
+    EXPECT_NE(april.find(R"({"kem":"202400012","mes":"4","dias":"0","monto":"0","recibo":"V-0006",)"
+                         R"("nombreCompleto":"RIOS MENDOZA RAUL","ci":"6000012","fechaFinal":"2024-12-20",)"
+                         R"("facultad":"FACULTAD DE CIENCIAS ECONOMICAS","idPlanilla":"2","cuenta":"1000500012",)"
+                         R"("numeroCheque":"","numeroPlanilla":"2"})"),
+              std::string::npos)
+        << april;
+
+    // Payrolls not processed, or no payroll at all.
+    for (const char* id : {"3", "4", "99", ""})
+        EXPECT_EQ(call("/imprimirDetalleMes.php", {{"idPlanilla", id}}).body, "negativo") << id;
+}
+
 TEST_F(Contract, DocumentAreaServesStoredFilesOnly)
 {
     const auto pdf = post(server_->baseUrl() + "/folders/f2024000012024.pdf", {});

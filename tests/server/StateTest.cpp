@@ -90,6 +90,7 @@ TEST_F(States, PayrollLifecycle)
     EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "positivo");
     EXPECT_EQ(payrollState("5"), "PROCESADO");
     EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "negativo") << "processed only once";
+    EXPECT_EQ(call("/imprimirDetalleMes.php", {{"idPlanilla", "5"}}).body, "[]") << "nobody paid a valorado in May";
     // June 2024: 20 working days at 12 Bs, paid to the five active cheque holders.
     const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
     EXPECT_NE(cash.find(R"("monto":"24000","mes":"06")"), std::string::npos) << cash;

@@ -54,6 +54,11 @@
 //           2 2024-05-01 DIA DEL TRABAJO (REGISTRADO), 3 2024-04-10 FERIADO RETIRADO (ANULADO).
 // Ticket windows of payroll 1: 1 "TALONARIO MARZO A" 2024-03-04 08:00..12:00, quantity 5,
 //   PROCESADO (five pickup times given); 2 "TALONARIO MARZO B" 2024-03-05, quantity 0, REGISTRADO.
+// Valorado payments (20 Bs each; receipt, holder, day): V-0001 holder 4 2024-02-14,
+//   V-0002 holder 1 2024-02-15, V-0003 holder 2 2024-02-20, V-0004 holder 3 2024-02-29,
+//   V-0005 holder 1 2024-03-15, V-0006 holder 12 2024-03-20, V-0007 holder 5 2024-03-31,
+//   V-0008 holder 6 2024-04-01. The month payment detail of payroll 1 lists V-0002..V-0004,
+//   of payroll 2 V-0005..V-0007.
 // Dining registrations: holders 1..4 on 2024-03-04 (BIO-01) and 2024-03-05 (BIO-02).
 // Announcements: 1 "REUNION DE BECARIOS" by user 6, ACTIVO, no document;
 //   2 "CRONOGRAMA DE PAGOS" by user 1, ACTIVO, document comunicado2.pdf; 3 by user 6, ANULADO.
