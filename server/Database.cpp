@@ -4,10 +4,14 @@
 
 namespace server {
 
-Statement::Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
+Statement::Statement(Database& db, CachedStatement& entry) : db_(&db), entry_(&entry), stmt_(entry.stmt)
 {
+    entry.busy = true;
+}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), entry_(other.entry_), stmt_(other.stmt_)
+{
+    other.entry_ = nullptr;
     other.stmt_ = nullptr;
 }
 
@@ -16,6 +20,7 @@ Statement::~Statement()
     if (stmt_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+        entry_->busy = false;
     }
 }
 
@@ -108,23 +113,29 @@ Database::Database(const std::string& path)
 
 Database::~Database()
 {
-    for (auto& [sql, stmt] : cache_)
-        sqlite3_finalize(stmt);
+    for (auto& [sql, entries] : cache_)
+        for (auto& entry : entries)
+            sqlite3_finalize(entry->stmt);
     sqlite3_close(db_);
 }
 
 Statement Database::query(std::string_view sql)
 {
     std::string key(sql);
-    auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-            != SQLITE_OK)
-            fail("prepare");
-        it = cache_.emplace(std::move(key), stmt).first;
+    auto& entries = cache_[key];
+    for (auto& entry : entries)
+        if (!entry->busy)
+            return Statement(*this, *entry);
+    // Every statement of this text is in use (or there is none yet): prepare
+    // another one, which stays in the cache for the next time the text nests.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail("prepare");
     }
-    return Statement(*this, it->second);
+    entries.push_back(std::make_unique<CachedStatement>(CachedStatement{stmt, false}));
+    return Statement(*this, *entries.back());
 }
 
 void Database::exec(std::string_view sql)

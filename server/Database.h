@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,12 +23,21 @@ public:
 
 class Database;
 
-// A prepared statement borrowed from the connection's cache. It is reset and its
-// bindings cleared when the handle goes out of scope, so the cached statement
-// is ready for the next user.
+// One prepared statement of the connection's cache and whether a Statement
+// handle holds it right now.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool busy = false;
+};
+
+// A prepared statement borrowed from the connection's cache. While the handle
+// lives nobody else gets the same statement: a second user of the same SQL text
+// (a nested call, or a loop that prepares it again) gets a statement of its own.
+// It is reset, its bindings cleared and it is given back to the cache when the
+// handle goes out of scope.
 class Statement {
 public:
-    Statement(Database& db, sqlite3_stmt* stmt);
+    Statement(Database& db, CachedStatement& entry);
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -55,6 +65,7 @@ public:
 
 private:
     Database* db_;
+    CachedStatement* entry_;
     sqlite3_stmt* stmt_;
 };
 
@@ -78,7 +89,10 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    // Every statement prepared for one SQL text; more than one only when the
+    // text was in use by several handles at once. Entries never move, so a
+    // handle may point at its own.
+    std::unordered_map<std::string, std::vector<std::unique_ptr<CachedStatement>>> cache_;
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed.

@@ -131,19 +131,31 @@ Reply upload(Service& service, const Request& request)
     if (!request.file)
         return negativo();
     std::string kem, year;
-    if (!parseUploadName(request.file->fileName, kem, year) || !isPdf(request.file->bytes))
+    if (!parseUploadName(request.file->fileName, kem, year))
         return negativo();
+    const bool pdf = isPdf(request.file->bytes);
     Database& db = service.db();
     WriteTransaction tx(db); // holds the write lock, so no verification slips in meanwhile
+    const std::string pending = pendingPath(service, documentName(kem, year));
+    // The client records the document right after its upload whatever the upload
+    // answered: a refused upload withdraws any earlier one still waiting, so that
+    // the record finds nothing to take.
+    auto refuse = [&pending] {
+        std::error_code ignored;
+        std::filesystem::remove(pending, ignored);
+        return negativo();
+    };
+    if (!pdf)
+        return refuse();
     {
         auto st = db.query("SELECT state FROM folders WHERE kem = ?1 AND year = ?2");
         st.bind(1, kem).bind(2, year);
         if (!st.step() || st.text(0) == "VERIFICADO")
-            return negativo();
+            return refuse();
     }
     // Held aside until the upload is recorded for a user allowed to replace the document.
-    if (!writeAtomically(pendingPath(service, documentName(kem, year)), request.file->bytes))
-        return negativo();
+    if (!writeAtomically(pending, request.file->bytes))
+        return refuse();
     tx.commit();
     return positivo();
 }
@@ -198,9 +210,10 @@ Reply recordDocument(Service& service, const Request& request)
         return negativo();
     const std::string stored = service.documentsDir() + "/" + *document;
     const std::string pending = pendingPath(service, *document);
-    const bool uploaded = std::filesystem::is_regular_file(pending);
-    if (!uploaded && !std::filesystem::is_regular_file(stored))
-        return negativo(); // nothing was uploaded under that name
+    // Only an upload waiting for it is recorded: the file stored before (kept
+    // after an annulment, or the registered one) is never recorded again.
+    if (!std::filesystem::is_regular_file(pending))
+        return negativo();
     // A new document, or the same uploader replacing a registered one.
     db.query("UPDATE folders SET document = ?3, state = 'REGISTRADO', uploader = ?4, registered_date = ?5, "
              "registered_time = ?6 WHERE kem = ?1 AND year = ?2 "
@@ -214,12 +227,10 @@ Reply recordDocument(Service& service, const Request& request)
         .run();
     if (db.changes() != 1)
         return negativo();
-    if (uploaded) {
-        std::error_code error;
-        std::filesystem::rename(pending, stored, error);
-        if (error)
-            return negativo();
-    }
+    std::error_code error;
+    std::filesystem::rename(pending, stored, error);
+    if (error)
+        return negativo();
     tx.commit();
     return positivo();
 }

@@ -209,14 +209,21 @@ private:
         Poco::Net::MessageHeader::splitParameters(contentType, mediaType, params);
         const bool multipart = Poco::icompare(mediaType, "multipart/form-data") == 0;
 
-        const std::size_t limit = multipart ? limits_.uploadBody : limits_.formBody;
+        // The route, not the client, decides how large a body may be and how it
+        // is read: a form endpoint takes URL-encoded fields within the small
+        // limit, an upload endpoint takes a multipart body. A body of the other
+        // kind is refused before it is read.
+        const bool uploadRoute = endpoint && endpoint->kind == BodyKind::Upload;
+        const std::size_t limit = uploadRoute ? limits_.uploadBody : limits_.formBody;
+        const Poco::Int64 length = request.hasContentLength() ? request.getContentLength64() : 0;
+        if (length < 0)
+            return refusal(400);
+        if (static_cast<std::uint64_t>(length) > limit)
+            return refusal(413);
+        if (endpoint && multipart != uploadRoute)
+            return refusal(400);
         std::string body;
-        if (request.hasContentLength()) {
-            const Poco::Int64 length = request.getContentLength64();
-            if (length < 0)
-                return refusal(400);
-            if (static_cast<std::uint64_t>(length) > limit)
-                return refusal(413);
+        if (length > 0) {
             body.resize(static_cast<std::size_t>(length));
             std::istream& in = request.stream();
             in.read(body.data(), length);
@@ -229,7 +236,7 @@ private:
 
         Request parsed;
         parsed.path = path;
-        if (multipart) {
+        if (uploadRoute) {
             if (!parseMultipart(body, params.get("boundary", ""), limits_.fields, parsed))
                 return refusal(400);
         } else if (!parseUrlEncoded(body, limits_.fields, parsed)) {

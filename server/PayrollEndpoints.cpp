@@ -66,6 +66,14 @@ Reply registerPayroll(Service& service, const Request& request)
     WriteTransaction tx(db);
     if (!userHoldsRole(db, *userId, kManager))
         return negativo();
+    {
+        // One live payroll per month: a second one would pay every holder twice.
+        // The month is the year and month of the period's last day.
+        auto st = db.query("SELECT 1 FROM payrolls WHERE state <> 'ANULADO' AND substr(end_date, 1, 7) = substr(?1, 1, 7)");
+        st.bind(1, *end);
+        if (st.step())
+            return negativo();
+    }
     db.query("INSERT INTO payrolls(number, description, state, cash_start, cash_end, start_date, end_date, month, "
              "created_by) VALUES (?1, ?2, 'REGISTRADO', ?3, ?4, ?5, ?6, ?7, ?8)")
         .bind(1, *number)
@@ -204,6 +212,47 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
     return rows(list);
 }
 
+// The month payment detail: the holders who paid their valorado at the cashier
+// within the payroll's cashier period (both days included), one row per payment,
+// in the members of the other payroll reports. "dias", "monto" and
+// "numeroCheque" come from the holder's line in this payroll ("0", "0" and ""
+// when the holder is not in it); "recibo" is the valorado receipt.
+Reply monthPaymentDetail(Service& service, const Request& request)
+{
+    const auto payrollId = fieldId(request, "idPlanilla");
+    if (!payrollId)
+        return negativo();
+    Database& db = service.db();
+    if (!isProcessed(db, *payrollId))
+        return negativo();
+    auto st = db.query("SELECT h.kem, p.month, COALESCE(l.days, 0), COALESCE(l.amount, 0), v.receipt, "
+                       "h.surnames || ' ' || h.names, h.ci, h.end_date, h.faculty, p.id, h.account, "
+                       "COALESCE(l.cheque_number, ''), p.number FROM payrolls p "
+                       "JOIN valorado_payments v ON v.paid_on BETWEEN p.cash_start AND p.cash_end "
+                       "JOIN holders h ON h.id = v.holder_id "
+                       "LEFT JOIN payroll_lines l ON l.payroll_id = p.id AND l.holder_id = h.id "
+                       "WHERE p.id = ?1 ORDER BY h.faculty, h.surnames, h.names, v.paid_on, v.id");
+    st.bind(1, *payrollId);
+    JsonRows list;
+    while (st.step()) {
+        list.beginRow();
+        list.add("kem", st.view(0));
+        list.add("mes", monthDigits(st.text(1)));
+        list.add("dias", st.integer(2));
+        list.add("monto", st.integer(3));
+        list.add("recibo", st.view(4));
+        list.add("nombreCompleto", st.view(5));
+        list.add("ci", st.view(6));
+        list.add("fechaFinal", st.view(7));
+        list.add("facultad", st.view(8));
+        list.add("idPlanilla", st.integer(9));
+        list.add("cuenta", st.view(10));
+        list.add("numeroCheque", st.view(11));
+        list.add("numeroPlanilla", st.view(12));
+    }
+    return rows(list);
+}
+
 Reply facultyDays(Service& service, const Request& request)
 {
     const auto payrollId = fieldId(request, "idPlanilla");
@@ -259,6 +308,9 @@ Reply updateHolder(Service& service, const Request& request)
     const std::string* ci = request.field("ci");
     const std::string* account = request.field("cuenta");
     if (!holderId || !fits(ci, 20) || !fits(account, 100, true))
+        return negativo();
+    // Both reach the cashier's pipe-separated payment file, one line per holder.
+    if (!isPlainFieldText(*ci) || !isPlainFieldText(*account))
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
@@ -362,7 +414,7 @@ void addPayrollEndpoints(Router& router)
     router.add("/verPlanilla.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Cheque); });
     router.add("/verPlanillaBanco.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Bank); });
     router.add("/reporteGeneral.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All, true); });
-    router.add("/imprimirDetalleMes.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All); });
+    router.add("/imprimirDetalleMes.php", monthPaymentDetail);
     router.add("/imprimirCheque.php", [](Service& s, const Request& r) { return payrollLines(s, r, Lines::Cheque); });
     router.add("/imprimirDetalleComedor.php",
                [](Service& s, const Request& r) { return payrollLines(s, r, Lines::All); });

@@ -184,6 +184,19 @@ CREATE INDEX holders_order ON holders(faculty, surnames, names, id, year, kind);
 DROP INDEX folders_order;
 CREATE INDEX folders_order ON folders(faculty, student_name, id, year, kind);
 )sql",
+        // 4: what holders paid at the cashier for their valorado form, with the
+        // day the cashier took it; the month payment detail reads the payments
+        // inside a payroll's cashier period
+        R"sql(
+CREATE TABLE valorado_payments (
+    id        INTEGER PRIMARY KEY,
+    holder_id INTEGER NOT NULL REFERENCES holders(id),
+    paid_on   TEXT NOT NULL,
+    receipt   TEXT NOT NULL,
+    amount    INTEGER NOT NULL
+);
+CREATE INDEX valorado_payments_date ON valorado_payments(paid_on);
+)sql",
     };
     return all;
 }

@@ -226,6 +226,17 @@ public:
             .run();
     }
 
+    // A valorado form paid at the cashier.
+    void valorado(std::int64_t holderId, const std::string& date, const std::string& receipt, std::int64_t amount)
+    {
+        db_.query("INSERT INTO valorado_payments(holder_id, paid_on, receipt, amount) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, holderId)
+            .bind(2, date)
+            .bind(3, receipt)
+            .bind(4, amount)
+            .run();
+    }
+
     std::int64_t announcement(const char* title, const char* detail, const char* date, const char* document,
                               std::int64_t userId, const char* state)
     {
@@ -282,6 +293,8 @@ void seedTest(Writer& w)
     const auto multi = w.user("multi", "MARIO SALAZAR VEGA", "4000007", "70000007");
     const auto retirado = w.user("retirado", "PEDRO RIOS ARCE", "4000008", "70000008", "ANULADO");
     const auto registrador2 = w.user("registrador2", "SONIA QUIROGA PAZ", "4000009", "70000009");
+    // A user name of at most ten bytes, for screens that keep only that much of it.
+    const auto reg10 = w.user("reg10", "RENE GUZMAN ORTIZ", "4000010", "70000010");
 
     w.assign(admin, 5);        // 1
     w.assign(registrador, 1);  // 2
@@ -296,6 +309,7 @@ void seedTest(Writer& w)
     w.assign(multi, 4, "ANULADO"); // 11
     w.assign(retirado, 1);     // 12
     w.assign(registrador2, 1); // 13
+    w.assign(reg10, 1);        // 14
 
     // Twelve holders of 2024: odd ones paid by cheque, even ones by bank.
     std::vector<Writer::Holder> holders;
@@ -346,6 +360,17 @@ void seedTest(Writer& w)
         throw std::runtime_error("seed ticket window could not be processed");
     w.ticketWindow(march, "2024-03-05 08:00:00", "2024-03-05 12:00:00", "TALONARIO MARZO B", 0, responsable);
 
+    // Valorado payments at the cashier, 20 Bs each, around the cashier periods of
+    // payroll 1 (2024-02-15..2024-02-29) and payroll 2 (2024-03-15..2024-03-31).
+    w.valorado(holderIds[3], "2024-02-14", "V-0001", 20);  // a day before payroll 1's period
+    w.valorado(holderIds[0], "2024-02-15", "V-0002", 20);  // its first day
+    w.valorado(holderIds[1], "2024-02-20", "V-0003", 20);
+    w.valorado(holderIds[2], "2024-02-29", "V-0004", 20);  // its last day
+    w.valorado(holderIds[0], "2024-03-15", "V-0005", 20);  // payroll 2's first day
+    w.valorado(holderIds[11], "2024-03-20", "V-0006", 20); // holder 12 is in no payroll
+    w.valorado(holderIds[4], "2024-03-31", "V-0007", 20);  // payroll 2's last day
+    w.valorado(holderIds[5], "2024-04-01", "V-0008", 20);  // a day after it
+
     for (std::size_t i = 0; i < 4; ++i) {
         w.dining(holderIds[i], "2024-03-04", timeOf(12 * 60 + static_cast<int>(i) * 7), "BIO-01");
         w.dining(holderIds[i], "2024-03-05", timeOf(12 * 60 + 30 + static_cast<int>(i) * 5), "BIO-02");
@@ -362,7 +387,7 @@ const char* const kMonthNames[12] = {"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO
                                      "JULIO", "AGOSTO", "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
 
 // A working office: the "demo" set, or with many more holders the "large" set.
-void seedOffice(Writer& w, int holderCount, int folderCount, int processedMonths, bool documents)
+void seedOffice(Writer& w, int holderCount, int folderCount, int processedMonths, bool documents, int payerSpread)
 {
     w.roles();
     const auto admin = w.user("admin", "ADMINISTRADOR GENERAL", "4000001", "70000001");
@@ -455,6 +480,33 @@ void seedOffice(Writer& w, int holderCount, int folderCount, int processedMonths
                                      "2024-11-15", "2024-11-28", responsable);
     w.setState(duplicate, "ANULADO", responsable);
 
+    // Valorado payments of the processed months: about one holder of the month's
+    // payroll in (payerSpread + 1) / 2 pays, mostly inside the month's cashier
+    // period (days 15 to 28 of the month before), now and then a few days early.
+    // Their own sequence, so the rest of the set stays as it was.
+    Sequence payers(20240315);
+    int receipt = 0;
+    for (int m = 1; m <= processedMonths; ++m) {
+        const int prev = m == 1 ? 12 : m - 1;
+        const int prevYear = m == 1 ? 2023 : 2024;
+        std::vector<std::int64_t> paid;
+        {
+            auto st = w.db().query("SELECT holder_id FROM payroll_lines WHERE payroll_id = ?1 ORDER BY id");
+            st.bind(1, payrolls[static_cast<std::size_t>(m - 1)]);
+            while (st.step())
+                paid.push_back(st.integer(0));
+        }
+        for (std::size_t k = payers.below(static_cast<std::uint32_t>(payerSpread)); k < paid.size();
+             k += 1 + payers.below(static_cast<std::uint32_t>(payerSpread))) {
+            const int day = payers.below(10) == 0 ? 10 + static_cast<int>(payers.below(5))
+                                                  : 15 + static_cast<int>(payers.below(14));
+            char date[16], number[16];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", prevYear, prev, day);
+            std::snprintf(number, sizeof number, "V-%06d", ++receipt);
+            w.valorado(paid[k], date, number, 20);
+        }
+    }
+
     // Ticket windows of the verified months: one processed, one waiting.
     for (int m = 1; m <= processedMonths - 2; ++m) {
         char a[32], b[32], c[32], d[32];
@@ -504,9 +556,9 @@ bool seedDatabase(Database& db, const std::string& kind, const std::string& docu
     if (kind == "test")
         seedTest(writer);
     else if (kind == "demo")
-        seedOffice(writer, 2000, 3000, 11, true);
+        seedOffice(writer, 2000, 3000, 11, true, 5);
     else
-        seedOffice(writer, 100000, 0, 3, false);
+        seedOffice(writer, 100000, 0, 3, false, 19);
     tx.commit();
     return true;
 }

@@ -191,6 +191,24 @@ std::size_t characterCount(std::string_view text)
     return count;
 }
 
+bool isPlainFieldText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = utf8SequenceLength(text, i);
+        if (len == 0)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+        if (len == 1 && (p[0] < 0x20 || p[0] == 0x7F || p[0] == '|'))
+            return false;
+        if (len == 2 && p[0] == 0xC2 && p[1] < 0xA0) // U+0080..U+009F
+            return false;
+        if (len == 3 && p[0] == 0xE2 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9)) // U+2028, U+2029
+            return false;
+        i += len;
+    }
+    return true;
+}
+
 namespace {
 
 std::string localNow(const char* format)

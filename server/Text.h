@@ -34,6 +34,11 @@ std::size_t characterCount(std::string_view text);
 // truncated or overlong sequence, a surrogate or a value past U+10FFFF.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
+// True when well-formed UTF-8 text can stand as one field of a line of the
+// cashier's pipe-separated payment file: no "|" and no control character (C0,
+// DEL, C1, and the line and paragraph separators U+2028 and U+2029).
+bool isPlainFieldText(std::string_view text);
+
 // Today's date and the current time of day in the server's local time.
 std::string today();
 std::string nowTime();

@@ -149,8 +149,10 @@ TEST_F(BadInput, MalformedMultipartBodiesGet400)
 TEST_F(BadInput, BodiesThatAreTooLargeOrUnframed)
 {
     const std::string url = server_->baseUrl() + "/logout.php";
-    EXPECT_EQ(postRaw(url, "usuario=" + std::string(2 << 20, 'a'), {"Content-Type: application/x-www-form-urlencoded"})
-                  .status,
+    // Announced only: the service answers and closes before reading, and a client
+    // still sending the body may then lose the answer to a connection reset.
+    EXPECT_EQ(rawStatus("POST /logout.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: 2097160\r\n\r\n"),
               413);
     std::string many;
     for (int i = 0; i < 500; ++i)
@@ -178,6 +180,53 @@ TEST_F(BadInput, BodiesThatAreTooLargeOrUnframed)
               400);
     // ...and it still answers afterwards.
     EXPECT_EQ(call("/detalleRol.php").status, 200);
+}
+
+TEST_F(BadInput, EachRouteTakesOnlyItsOwnBodyKind)
+{
+    const std::string before = snapshot();
+    const std::string base = server_->baseUrl();
+    auto multipart = [](const Fields& fields) {
+        std::string body;
+        for (const auto& [name, value] : fields)
+            body += "--x\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        return body + "--x--\r\n";
+    };
+    const std::string multipartType = "Content-Type: multipart/form-data; boundary=x";
+
+    // Well-formed multipart fields that would log in or register as a form are refused.
+    auto login = postRaw(base + "/logout.php",
+                         multipart({{"usuario", "cajero"}, {"contrasena", server_->password()}}), {multipartType});
+    EXPECT_EQ(login.status, 400);
+    EXPECT_EQ(login.body, "negativo");
+    EXPECT_EQ(postRaw(base + "/grabarPlanilla.php",
+                      multipart({{"numeroPlanilla", "77"}, {"descripcionPlanilla", "X"},
+                                 {"fechaInicialPlanilla", "2024-08-01"}, {"fechaFinalPlanilla", "2024-08-31"},
+                                 {"fechaInicioPlanillaDeCaja", "2024-07-15"}, {"fechaFinPlanillaDeCaja", "2024-07-31"},
+                                 {"idUsuario", "3"}, {"mes", "AGOSTO"}}),
+                      {multipartType})
+                  .status,
+              400);
+    // A form endpoint keeps the small limit whatever the body claims to be.
+    for (const char* length : {"1048577", "60000000"})
+        EXPECT_EQ(rawStatus(std::string("POST /logout.php HTTP/1.1\r\nHost: x\r\n"
+                                        "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: ")
+                            + length + "\r\n\r\n"),
+                  413)
+            << length;
+
+    // An upload endpoint reads only multipart bodies.
+    for (const char* path : {"/uploadLazarus.php", "/uploadLazarusInsert.php", "/uploadDocumentoComunicado.php"})
+        EXPECT_EQ(postRaw(base + path, "archivo=f2024000042024_1.pdf", {"Content-Type: application/x-www-form-urlencoded"})
+                      .status,
+                  400)
+            << path;
+    EXPECT_EQ(snapshot(), before);
+
+    // ...and still takes files beyond the form limit.
+    const auto big = upload(base + "/uploadDocumentoComunicado.php", "1#grande.pdf", std::string(2u << 20, 'a'));
+    EXPECT_EQ(big.status, 200);
+    EXPECT_EQ(big.body, "positivo");
 }
 
 } // namespace

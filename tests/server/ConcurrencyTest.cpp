@@ -1,6 +1,6 @@
-// Several clients at once for a few seconds on loopback: registrations,
-// racing processing commands, logins and list reads. Afterwards the data must
-// add up exactly.
+// Several clients at once for a few seconds on loopback: registrations racing
+// for one month, racing processing commands, logins and list reads. Afterwards
+// the data must add up exactly.
 #include "HttpClient.h"
 #include "ServerFixture.h"
 
@@ -32,9 +32,11 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
     constexpr int kWriters = 4;
     constexpr int kMaxRounds = 40;
 
-    std::atomic<int> registered{0}, processed{0}, verified{0}, failures{0};
+    std::atomic<int> registered{0}, refused{0}, processed{0}, annulled{0}, failures{0};
     std::atomic<int> nextNumber{100};
 
+    // Every writer races the others to register June, which has room for one live
+    // payroll; whoever processes a payroll annuls it again, making room for the next.
     auto writer = [&] {
         for (int round = 0; round < kMaxRounds && std::chrono::steady_clock::now() < deadline; ++round) {
             try {
@@ -46,6 +48,8 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
                                      {"idUsuario", "3"}, {"mes", "JUNIO"}});
                 if (r.body == "positivo")
                     ++registered;
+                else if (r.body == "negativo")
+                    ++refused;
                 else
                     ++failures;
                 // Every payroll still registered gets processing attempts from all writers.
@@ -58,9 +62,11 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
                         continue; // the seeded May payroll stays as it is
                     if (post(base + "/cargarDatosDeCaja.php", {{"idPlanilla", id}}).body == "positivo") {
                         ++processed;
-                        if (post(base + "/verificarPlanilla.php", {{"idPlanilla", id}, {"idUsuario", "3"}}).body
+                        if (post(base + "/anularPlanilla.php", {{"idPlanilla", id}, {"idUsuario", "3"}}).body
                             == "positivo")
-                            ++verified;
+                            ++annulled;
+                        else
+                            ++failures;
                     }
                 }
             } catch (const std::exception&) {
@@ -96,14 +102,18 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
     EXPECT_EQ(failures.load(), 0);
     ASSERT_GT(registered.load(), 0);
 
-    // One new payroll per successful registration, each processed exactly once.
+    // One new payroll per successful registration, never two live ones for June,
+    // and each processed exactly once (its annulment then succeeded exactly once).
     const std::string list = post(base + "/cargarPlanilla.php", {}).body;
     EXPECT_EQ(countOf(list, "\"descripcionPlanilla\":\"CARGA "), registered.load());
-    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"VERIFICADO\""), 1 + verified.load());
-    EXPECT_EQ(verified.load(), processed.load());
-    // Each processing paid June to the five active cheque holders, once.
-    const std::string cash = post(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
-    EXPECT_EQ(countOf(cash, "\"monto\":\"24000\""), 5 * processed.load()) << cash.substr(0, 400);
+    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"ANULADO\""), 1 + annulled.load());
+    EXPECT_LE(registered.load() - annulled.load(), 1) << "at most one June payroll is live";
+    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"REGISTRADO\""), 1 + registered.load() - annulled.load())
+        << "the seeded May payroll and the June one not yet processed, if any";
+    EXPECT_EQ(annulled.load(), processed.load());
+    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"PROCESADO\""), 1) << "only the seeded April payroll";
+    // The annulled June payrolls left nothing for the cashier.
+    EXPECT_EQ(post(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body, "negativo");
 }
 
 } // namespace

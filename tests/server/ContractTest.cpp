@@ -30,6 +30,8 @@ TEST_F(Contract, LoginAnswersOneElementPerActiveAssignment)
     const auto r = call("/logout.php", {{"usuario", "multi"}, {"contrasena", server_->password()}});
     EXPECT_EQ(r.body, R"([{"perfil":"REGISTRADOR","idUsuario":"7"},{"perfil":"ADMINISTRADOR","idUsuario":"7"},)"
                       R"({"perfil":"RESPONSABLE KEM","idUsuario":"7"},{"perfil":"CAJA","idUsuario":"7"}])");
+    EXPECT_EQ(call("/logout.php", {{"usuario", "reg10"}, {"contrasena", server_->password()}}).body,
+              R"([{"perfil":"REGISTRADOR","idUsuario":"10"}])");
 }
 
 TEST_F(Contract, LoginRefusals)
@@ -300,6 +302,42 @@ TEST_F(Contract, ComputedLinesOfTheSeededPayrolls)
     const std::regex at(R"re("fechaTicket":"2024-03-04 (0[89]|1[01]):[0-5][0-9]:[0-5][0-9]","fecha":"2024-03-04")re");
     EXPECT_EQ(std::distance(std::sregex_iterator(tickets.begin(), tickets.end(), at), std::sregex_iterator()), 5)
         << tickets;
+}
+
+// The month payment detail lists the valorado payments whose day lies inside the
+// payroll's cashier period, both ends included, grouped by faculty.
+TEST_F(Contract, MonthPaymentDetailListsValoradoPaymentsOfTheCashierPeriod)
+{
+    auto receipts = [](const std::string& body) {
+        static const std::regex recibo(R"re("recibo":"([^"]*)")re");
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), recibo); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+    // Payroll 1: 2024-02-15..2024-02-29; V-0001 (the 14th) is a day early.
+    const auto march = call("/imprimirDetalleMes.php", {{"idPlanilla", "1"}}).body;
+    EXPECT_EQ(receipts(march), (std::vector<std::string>{"V-0004", "V-0002", "V-0003"})) << march;
+    EXPECT_NE(march.find(R"({"kem":"202400001","mes":"3","dias":"20","monto":"240","recibo":"V-0002",)"
+                         R"("nombreCompleto":"MAMANI APAZA ANA","ci":"6000001","fechaFinal":"2024-12-20",)"
+                         R"("facultad":"FACULTAD DE INGENIERIA","idPlanilla":"1","cuenta":"","numeroCheque":")"),
+              std::string::npos)
+        << march;
+
+    // Payroll 2: 2024-03-15..2024-03-31; V-0008 (1 April) is a day late. Holder 12 paid
+    // but is in no payroll: no days, no amount, no cheque.
+    const auto april = call("/imprimirDetalleMes.php", {{"idPlanilla", "2"}}).body;
+    EXPECT_EQ(receipts(april), (std::vector<std::string>{"V-0006", "V-0005", "V-0007"})) << april;
+    EXPECT_NE(april.find(R"({"kem":"202400012","mes":"4","dias":"0","monto":"0","recibo":"V-0006",)"
+                         R"("nombreCompleto":"RIOS MENDOZA RAUL","ci":"6000012","fechaFinal":"2024-12-20",)"
+                         R"("facultad":"FACULTAD DE CIENCIAS ECONOMICAS","idPlanilla":"2","cuenta":"1000500012",)"
+                         R"("numeroCheque":"","numeroPlanilla":"2"})"),
+              std::string::npos)
+        << april;
+
+    // Payrolls not processed, or no payroll at all.
+    for (const char* id : {"3", "4", "99", ""})
+        EXPECT_EQ(call("/imprimirDetalleMes.php", {{"idPlanilla", id}}).body, "negativo") << id;
 }
 
 TEST_F(Contract, DocumentAreaServesStoredFilesOnly)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 using namespace servertest;
 
@@ -20,10 +21,11 @@ protected:
     {
         return post(server_.baseUrl() + path, fields);
     }
-    std::string payrollState(const std::string& id)
+    // The state of the payroll whose member `member` is `value`.
+    std::string payrollState(const std::string& value, const std::string& member = "idPlanilla")
     {
         const std::string body = call("/cargarPlanilla.php").body;
-        const std::string key = "\"idPlanilla\":\"" + id + "\"";
+        const std::string key = "\"" + member + "\":\"" + value + "\"";
         const auto at = body.find(key);
         if (at == std::string::npos)
             return "(missing)";
@@ -88,6 +90,7 @@ TEST_F(States, PayrollLifecycle)
     EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "positivo");
     EXPECT_EQ(payrollState("5"), "PROCESADO");
     EXPECT_EQ(call("/cargarDatosDeCaja.php", process).body, "negativo") << "processed only once";
+    EXPECT_EQ(call("/imprimirDetalleMes.php", {{"idPlanilla", "5"}}).body, "[]") << "nobody paid a valorado in May";
     // June 2024: 20 working days at 12 Bs, paid to the five active cheque holders.
     const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
     EXPECT_NE(cash.find(R"("monto":"24000","mes":"06")"), std::string::npos) << cash;
@@ -131,6 +134,36 @@ TEST_F(States, PayrollRegistrationRefusesBadValues)
     EXPECT_EQ(call("/grabarPlanilla.php", good).body, "positivo");
 }
 
+TEST_F(States, OneLivePayrollPerMonthOfItsLastDay)
+{
+    auto registration = [](const std::string& number, const std::string& start, const std::string& end) {
+        return Fields{{"numeroPlanilla", number},       {"descripcionPlanilla", "PLANILLA " + number},
+                      {"fechaInicialPlanilla", start},  {"fechaFinalPlanilla", end},
+                      {"fechaInicioPlanillaDeCaja", "2024-01-02"}, {"fechaFinPlanillaDeCaja", "2024-01-20"},
+                      {"idUsuario", "3"},               {"mes", "MARZO"}};
+    };
+    // Seeded: March VERIFICADO, April PROCESADO, May REGISTRADO, February only ANULADO.
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases = {
+        {"10", "2024-03-01", "2024-03-31", "negativo"},
+        {"11", "2024-04-10", "2024-04-20", "negativo"},
+        {"12", "2024-05-31", "2024-05-31", "negativo"},
+        {"13", "2024-02-01", "2024-02-29", "positivo"}, // the annulled one does not count
+        {"14", "2024-02-05", "2024-02-10", "negativo"}, // ...but the one just registered does
+        {"15", "2025-03-01", "2025-03-31", "positivo"}, // same month, another year
+        {"16", "2024-05-20", "2024-06-10", "positivo"}, // the last day's month decides: June
+        {"17", "2024-06-01", "2024-06-30", "negativo"},
+    };
+    for (const auto& [number, start, end, expected] : cases)
+        EXPECT_EQ(call("/grabarPlanilla.php", registration(number, start, end)).body, expected) << start << ".." << end;
+    for (const auto& [number, start, end, expected] : cases)
+        EXPECT_EQ(payrollState(number, "numeroPlanilla"), expected == "positivo" ? "REGISTRADO" : "(missing)")
+            << number;
+
+    // Once May's payroll is annulled, May may be registered again.
+    EXPECT_EQ(call("/anularPlanilla.php", {{"idPlanilla", "3"}, {"idUsuario", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/grabarPlanilla.php", registration("18", "2024-05-01", "2024-05-31")).body, "positivo");
+}
+
 TEST_F(States, FolderDocumentLifecycle)
 {
     const std::string base = server_.baseUrl();
@@ -171,6 +204,44 @@ TEST_F(States, FolderDocumentLifecycle)
     EXPECT_NE(found.find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos) << found;
     EXPECT_EQ(upload(base + "/uploadLazarusInsert.php", "f2024000042024_1717000004.pdf", pdf(1)).body, "negativo")
         << "nothing to append to";
+}
+
+TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
+{
+    const std::string base = server_.baseUrl();
+    auto record = [&](const std::string& kem, const std::string& user) {
+        return call("/actualizarCampoDocumento.php",
+                    {{"codigoKem", kem}, {"gestion", "2024"}, {"idUsuario", user}, {"documento", "f" + kem + "2024.pdf"}})
+            .body;
+    };
+    auto folder = [&](const std::string& kem) { return call("/buscarCodigoKem.php", {{"codigoKem", kem}}).body; };
+
+    // An annulled document whose replacement was refused is not recorded again.
+    ASSERT_EQ(call("/anularDocumento.php", {{"codigoKem", "202400001"}, {"gestion", "2024"}}).body, "positivo");
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000012024_1717000000.pdf", "not a pdf").body, "negativo");
+    EXPECT_EQ(record("202400001", "registrador"), "negativo");
+    EXPECT_NE(folder("202400001").find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos)
+        << folder("202400001");
+
+    // A registered document is not recorded again without an upload.
+    const std::string before = folder("202400003");
+    EXPECT_EQ(record("202400003", "multi"), "negativo");
+    EXPECT_EQ(folder("202400003"), before);
+
+    // An upload left waiting by a refused record is withdrawn by a later refused upload.
+    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf(2)).body, "positivo");
+    EXPECT_EQ(record("202400005", "cajero"), "negativo");
+    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000001.pdf", "%PDF-broken").body, "negativo");
+    EXPECT_EQ(record("202400005", "registrador"), "negativo");
+
+    // The ordinary way still works: upload, then record.
+    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000002.pdf", pdf(1)).body, "positivo");
+    EXPECT_EQ(record("202400005", "registrador"), "positivo");
+    EXPECT_EQ(record("202400005", "registrador"), "negativo") << "the upload was used up";
+    EXPECT_NE(folder("202400005").find(R"("documento":"f2024000052024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
+              std::string::npos)
+        << folder("202400005");
+    EXPECT_EQ(pageCount(get(base + "/folders/f2024000052024.pdf").body), 1);
 }
 
 TEST_F(States, UploadsThatAreRefused)
@@ -284,27 +355,27 @@ TEST_F(States, UsersAndRoles)
     const Fields login = {{"usuario", "nueva"}, {"contrasena", "clave-nueva"}};
     EXPECT_EQ(call("/logout.php", login).body, "[]");
 
-    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "positivo");
-    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "10"}, {"idRol", "3"}}).body, "negativo");
-    EXPECT_EQ(call("/logout.php", login).body, R"([{"perfil":"CAJA","idUsuario":"10"}])");
-    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "eliminado");
-    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "negativo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "11"}, {"idRol", "3"}}).body, "positivo");
+    EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "11"}, {"idRol", "3"}}).body, "negativo");
+    EXPECT_EQ(call("/logout.php", login).body, R"([{"perfil":"CAJA","idUsuario":"11"}])");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "eliminado");
+    EXPECT_EQ(call("/anularAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "negativo");
     EXPECT_EQ(call("/logout.php", login).body, "[]");
-    EXPECT_EQ(call("/reactivarAsignacionRol.php", {{"idUsuarioRol", "14"}}).body, "positivo");
-    EXPECT_EQ(call("/detalleRolUsuario.php", {{"idUsuario", "10"}}).body,
-              R"([{"idUsuarioRol":"14","rol":"CAJA","estado":"ACTIVO"}])");
+    EXPECT_EQ(call("/reactivarAsignacionRol.php", {{"idUsuarioRol", "15"}}).body, "positivo");
+    EXPECT_EQ(call("/detalleRolUsuario.php", {{"idUsuario", "11"}}).body,
+              R"([{"idUsuarioRol":"15","rol":"CAJA","estado":"ACTIVO"}])");
 
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "positivo");
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}).body, "negativo");
 
-    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "999"}, {"celularUsuario", "7"},
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "11"}, {"ciUsuario", "999"}, {"celularUsuario", "7"},
                                              {"correoElectronicoUsuario", "otra@velunda.test"}})
                   .body,
               "modificado");
-    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "eliminado");
-    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "10"}}).body, "negativo");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "11"}}).body, "eliminado");
+    EXPECT_EQ(call("/eliminarUsuario.php", {{"idUsuario", "11"}}).body, "negativo");
     EXPECT_EQ(call("/logout.php", login).body, "Acceso Denegado");
-    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "10"}, {"ciUsuario", "1"}, {"celularUsuario", "1"},
+    EXPECT_EQ(call("/modificarUsuario.php", {{"idUsuario", "11"}, {"ciUsuario", "1"}, {"celularUsuario", "1"},
                                              {"correoElectronicoUsuario", "x"}})
                   .body,
               "negativo");
@@ -356,6 +427,33 @@ TEST_F(States, HolderUpdate)
     EXPECT_NE(found.find(R"("cuenta":"1000-99")"), std::string::npos) << found;
     EXPECT_EQ(found.find("IGNORADO"), std::string::npos);
     EXPECT_EQ(call("/modificarBecario.php", {{"id", "999"}, {"ci", "1"}, {"cuenta", "1"}}).body, "negativo");
+}
+
+TEST_F(States, HolderUpdateRefusesTextsThatWouldBreakThePaymentFile)
+{
+    const std::vector<std::string> bad = {
+        "600|0002", "6000002\n", "60\r00002", "6000\t002", std::string("6000\0" "002", 8), "6000\x1b" "002",
+        "6000\x7f" "002", "6000\xc2\x85" "002" /* U+0085 */, "6000\xc2\x9f" "002", "6000\xe2\x80\xa8" "002" /* U+2028 */,
+        "6000\xe2\x80\xa9" "002"};
+    for (const auto& value : bad) {
+        EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", value}, {"cuenta", "1000500002"}}).body, "negativo")
+            << "ci " << ::testing::PrintToString(value);
+        EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", "6000002"}, {"cuenta", value}}).body, "negativo")
+            << "cuenta " << ::testing::PrintToString(value);
+    }
+    auto holder2 = [&] {
+        return call("/gestionadorBuscarFacultadTipoGestion.php",
+                    {{"facultad", "FACULTAD DE MEDICINA"}, {"tipo", "RENOVANTE"}, {"gestion", "2024"}})
+            .body;
+    };
+    EXPECT_NE(holder2().find(R"("ci":"6000002")"), std::string::npos) << holder2();
+    EXPECT_NE(holder2().find(R"("cuenta":"1000500002")"), std::string::npos) << holder2();
+
+    // Letters beyond ASCII, blanks and other punctuation are fine.
+    EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", "6000002-1Ñ LP"}, {"cuenta", "CTA. 1000-5/2 Ñ"}}).body,
+              "positivo");
+    EXPECT_NE(holder2().find(R"("ci":"6000002-1Ñ LP")"), std::string::npos) << holder2();
+    EXPECT_NE(holder2().find(R"("cuenta":"CTA. 1000-5/2 Ñ")"), std::string::npos) << holder2();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -45,29 +47,52 @@ std::string readLine(int fd, std::chrono::milliseconds timeout)
     }
 }
 
-} // namespace
-
-ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword())
+// A new empty folder under the system's temporary folder.
+std::string makeTemporaryFolder()
 {
-    const char* binary = std::getenv("VELUNDA_SERVER");
-    if (!binary || !*binary)
-        throw std::runtime_error("VELUNDA_SERVER is not set: the test must be registered with velunda_add_test");
-
     std::string pattern = (std::filesystem::temp_directory_path() / "velunda-server-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
         throw std::runtime_error("cannot create a temporary folder for the service");
-    workDir_ = buffer.data();
-    databasePath_ = workDir_ + "/velunda.db";
-    documentsDir_ = workDir_ + "/documents";
+    return buffer.data();
+}
 
+// Stops a service process (SIGTERM, then SIGKILL after a few seconds) and reaps it.
+void stopProcess(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+struct Started {
+    pid_t pid = -1;
+    std::string baseUrl;
+};
+
+// Starts the service on a free loopback port over the database and documents of
+// workDir, seeding them first when seed is not empty; returns once it listens.
+Started spawnService(const std::string& binary, const std::string& workDir, const std::string& seed,
+                     const std::string& password)
+{
     int out[2];
     if (pipe(out) != 0)
         throw std::runtime_error("pipe failed");
 
-    std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", databasePath_, "--documents",
-                                     documentsDir_};
+    std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", workDir + "/velunda.db", "--documents",
+                                     workDir + "/documents"};
     if (!seed.empty()) {
         args.push_back("--seed");
         args.push_back(seed);
@@ -81,25 +106,24 @@ ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword()
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "VELUNDA_SEED_PASSWORD=", 22) != 0)
             env.emplace_back(*e);
-    env.push_back(std::string("VELUNDA_SEED_PASSWORD=") + password_);
+    env.push_back("VELUNDA_SEED_PASSWORD=" + password);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    Started started;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    const int rc = posix_spawn(&pid_, binary, &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&started.pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
         close(out[0]);
-        pid_ = -1;
-        std::filesystem::remove_all(workDir_);
-        throw std::runtime_error(std::string("cannot start ") + binary + ": " + std::strerror(rc));
+        throw std::runtime_error("cannot start " + binary + ": " + std::strerror(rc));
     }
 
     // Seeding the larger sets takes a while; the small one starts at once.
@@ -108,17 +132,93 @@ ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword()
     close(out[0]);
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0) {
-        stop();
-        std::filesystem::remove_all(workDir_);
+        stopProcess(started.pid);
         throw std::runtime_error("velunda-server did not start (first line: '" + line + "')");
     }
-    baseUrl_ = line.substr(prefix.size());
+    started.baseUrl = line.substr(prefix.size());
+    return started;
+}
+
+// Seeding hashes the password and writes every row and document, which costs far
+// more than starting the service. Each data set is therefore seeded once per
+// test program into a template folder, and every fixture starts over its own
+// copy of that folder's database file and documents.
+class SeededTemplates {
+public:
+    ~SeededTemplates()
+    {
+        std::error_code ignored;
+        for (const auto& [seed, folder] : folders_)
+            std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The template folder of the data set, seeded on first use.
+    const std::string& folder(const std::string& binary, const std::string& seed, const std::string& password)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = folders_.find(seed);
+        if (it != folders_.end())
+            return it->second;
+        const std::string folder = makeTemporaryFolder();
+        try {
+            // The stopped service has closed its database: the file holds every row.
+            stopProcess(spawnService(binary, folder, seed, password).pid);
+        } catch (...) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            throw;
+        }
+        return folders_.emplace(seed, folder).first->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> folders_;
+};
+
+SeededTemplates& seededTemplates()
+{
+    static SeededTemplates templates;
+    return templates;
+}
+
+} // namespace
+
+ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword())
+{
+    const char* binary = std::getenv("VELUNDA_SERVER");
+    if (!binary || !*binary)
+        throw std::runtime_error("VELUNDA_SERVER is not set: the test must be registered with velunda_add_test");
+
+    const std::string* seeded = seed.empty() ? nullptr : &seededTemplates().folder(binary, seed, password_);
+    workDir_ = makeTemporaryFolder();
+    databasePath_ = workDir_ + "/velunda.db";
+    documentsDir_ = workDir_ + "/documents";
+    try {
+        if (seeded)
+            std::filesystem::copy(*seeded, workDir_, std::filesystem::copy_options::recursive);
+        const Started started = spawnService(binary, workDir_, "", password_);
+        pid_ = started.pid;
+        baseUrl_ = started.baseUrl;
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(workDir_, ignored);
+        throw;
+    }
     port_ = std::atoi(baseUrl_.substr(baseUrl_.rfind(':') + 1).c_str());
 }
 
 ServerFixture::~ServerFixture()
 {
-    stop();
+    // The folder is thrown away, so the service need not close its database
+    // cleanly (that writes the log back into the file and waits for the disk).
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(workDir_, ignored);
 }
@@ -127,19 +227,6 @@ void ServerFixture::stop()
 {
     if (pid_ <= 0)
         return;
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_ || (done < 0 && errno != EINTR))
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    stopProcess(pid_);
     pid_ = -1;
 }

@@ -1,11 +1,15 @@
 // Starts a private velunda-server for one test: a free loopback port, a fresh
 // temporary database and documents folder, and the small deterministic "test"
 // data set. The binary is taken from $VELUNDA_SERVER (velunda_add_test sets it).
+// A data set is seeded once per test program; each fixture then starts over its
+// own copy of the seeded database file and documents, so a fixture per case of
+// a table costs a process start, not a seeding.
 //
 //   ServerFixture server;                 // throws std::runtime_error if it cannot start
 //   server.baseUrl()                      // "http://127.0.0.1:PORT", no trailing slash
 //   server.password()                     // the password of every seeded user
 //   server.stop();                        // the service goes down mid-test (idempotent)
+//   (the destructor kills a service still running: its folder is thrown away)
 //
 // The "test" data set
 // -------------------
@@ -22,6 +26,8 @@
 //                                                            COMEDOR (11) is withdrawn
 //   8  retirado      PEDRO RIOS ARCE       4000008  ANULADO  REGISTRADOR (12); login is refused
 //   9  registrador2  SONIA QUIROGA PAZ     4000009  ACTIVO   REGISTRADOR (13)
+//   10 reg10         RENE GUZMAN ORTIZ     4000010  ACTIVO   REGISTRADOR (14); a user name of 5 bytes
+// A user added by a test gets id 11; an assignment added by a test gets id 15.
 // Login of multi answers, in this order: REGISTRADOR, ADMINISTRADOR, RESPONSABLE KEM, CAJA.
 // Roles: 1 REGISTRADOR, 2 RESPONSABLE KEM, 3 CAJA, 4 COMEDOR, 5 ADMINISTRADOR, 6 COMUNICADOR.
 //
@@ -48,6 +54,11 @@
 //           2 2024-05-01 DIA DEL TRABAJO (REGISTRADO), 3 2024-04-10 FERIADO RETIRADO (ANULADO).
 // Ticket windows of payroll 1: 1 "TALONARIO MARZO A" 2024-03-04 08:00..12:00, quantity 5,
 //   PROCESADO (five pickup times given); 2 "TALONARIO MARZO B" 2024-03-05, quantity 0, REGISTRADO.
+// Valorado payments (20 Bs each; receipt, holder, day): V-0001 holder 4 2024-02-14,
+//   V-0002 holder 1 2024-02-15, V-0003 holder 2 2024-02-20, V-0004 holder 3 2024-02-29,
+//   V-0005 holder 1 2024-03-15, V-0006 holder 12 2024-03-20, V-0007 holder 5 2024-03-31,
+//   V-0008 holder 6 2024-04-01. The month payment detail of payroll 1 lists V-0002..V-0004,
+//   of payroll 2 V-0005..V-0007.
 // Dining registrations: holders 1..4 on 2024-03-04 (BIO-01) and 2024-03-05 (BIO-02).
 // Announcements: 1 "REUNION DE BECARIOS" by user 6, ACTIVO, no document;
 //   2 "CRONOGRAMA DE PAGOS" by user 1, ACTIVO, document comunicado2.pdf; 3 by user 6, ANULADO.
