@@ -196,6 +196,8 @@ CREATE TABLE valorado_payments (
     amount    INTEGER NOT NULL
 );
 CREATE INDEX valorado_payments_date ON valorado_payments(paid_on);
+-- a payer's line in the payroll is found at once, not by a walk of the payroll
+CREATE INDEX payroll_lines_holder ON payroll_lines(payroll_id, holder_id);
 )sql",
     };
     return all;
