@@ -10,7 +10,7 @@
 
 class DataGrid;
 class QToolButton;
-class TFormFechaHoraTalonario;
+#include "dining/TFormFechaHoraTalonario.h"
 
 // The ticket date windows of one verified payroll: the list, with "Anular" and "Procesar"
 // on each row and a tool button that opens the entry form of a new window. The opener sets
