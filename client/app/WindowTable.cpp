@@ -1,6 +1,12 @@
 #include "app/WindowTable.h"
 
 #include "cashier/TFormImprimirCheque.h"
+#include "dining/DiningWorkPage.h"
+#include "dining/TFormDetalleFechaHoraTalonario.h"
+#include "dining/TFormImprimirDetalleComedor.h"
+#include "dining/TFormImprimirTicket.h"
+#include "dining/TFormReporteComedor.h"
+#include "dining/TFormReporteComensalesRecibieron.h"
 #include "payroll/PayrollWorkPage.h"
 #include "payroll/TFormRegistroPlanilla.h"
 #include "ui/WindowRegistry.h"
@@ -27,6 +33,11 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormProceso>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
+    create<TFormImprimirDetalleComedor>,
+    create<TFormDetalleFechaHoraTalonario>,
+    create<TFormImprimirTicket>,
+    create<TFormReporteComensalesRecibieron>,
+    create<TFormReporteComedor>,
 };
 
 } // namespace
@@ -41,6 +52,7 @@ const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
         payrollWorkPage(),
+        diningWorkPage(),
     };
     return pages;
 }

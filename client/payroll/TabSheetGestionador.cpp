@@ -3,6 +3,9 @@
 
 #include "backend/FailureWays.h"
 #include "cashier/TFormImprimirCheque.h"
+#include "dining/TFormDetalleFechaHoraTalonario.h"
+#include "dining/TFormImprimirDetalleComedor.h"
+#include "dining/TFormImprimirTicket.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormRegistroPlanilla.h"
@@ -109,6 +112,23 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
                      u"Permite generar planilla "_s, [this] { procesar(); }),
         actionColumn(u"cheque"_s, u"Cheq."_s, 36, programIcon(Image::Cheque),
                      u"Permite imprimir cheques"_s, [this] { cheque(); }),
+        actionColumn(u"lista"_s, u"Com."_s, 36, programIcon(Image::Lista), u"Permite imprimir reporte para el comedor "_s,
+                     [this] { ImprimirDetalleComedor(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
+        actionColumn(u"parametrosTicket"_s, u"P. Ti"_s, 36, programIcon(Image::ParametrosTicket), u"Permite generar ticket"_s,
+                     [this] {
+                         if (rows_->text(field::estadoPlanilla) == kVerificado)
+                             MostrarDetalleFechaHoraTalonario(rows_->text(field::idPlanilla), kVerificado);
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
+        actionColumn(u"imprimirTicket"_s, u"Tick"_s, 36, programIcon(Image::Imprimir), u"Permite imprimir reporte de ticket"_s,
+                     [this] {
+                         const QString estado = rows_->text(field::estadoPlanilla);
+                         if (estado == kProcesado || estado == kVerificado)
+                             ImprimirTicket(rows_->text(field::idPlanilla));
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
         actionColumn(u"verificar"_s, u"Veri."_s, 36, programIcon(Image::Verificar),
                      u"Permite concluir una planilla"_s, [this] { verificar(); }),
         actionColumn(u"anular"_s, u"Anul."_s, 36, programIcon(Image::Anular),

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "report/Layout.h"
+
+#include <QString>
+
+// Pieces the dining hall's three reports share.
+namespace dining {
+
+// The row number of a detail row: the engine's count of rows already printed in the group,
+// plus one (the before-print rewrite of a DetailCount element).
+void rowNumberInGroup(QString& text);
+
+// A group heading "Facultad:" and the faculty, with column headings under it.
+struct Heading {
+    double x;
+    QString caption;
+};
+report::Band facultyGroupHeader(const std::vector<Heading>& headings, const report::FontSpec& headingFont,
+                                const QString& captionField = QStringLiteral("facultad"));
+
+}  // namespace dining

@@ -1,0 +1,239 @@
+#include "dining/TFormDetalleFechaHoraTalonario.h"
+
+#include "backend/FailureWays.h"
+#include "backend/LoadJsonRows.h"
+#include "backend/PostForm.h"
+#include "dining/TFormFechaHoraTalonario.h"
+#include "rows/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/Icons.h"
+#include "ui/LoginState.h"
+#include "ui/Showing.h"
+#include "ui/WindowRegistry.h"
+
+#include <QHideEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace field {
+const QString idfechaHoraTalonario = u"idfechaHoraTalonario"_s;
+const QString fechaInicioTalonario = u"fechaInicioTalonario"_s;
+const QString fechaFinTalonario = u"fechaFinTalonario"_s;
+const QString descripcionTalonario = u"descripcionTalonario"_s;
+const QString cantidad = u"cantidad"_s;
+const QString idPlanilla = u"idPlanilla"_s;
+const QString eliminar = u"eliminar"_s;
+const QString estadoFechaHoraTalonario = u"estadoFechaHoraTalonario"_s;
+}  // namespace field
+
+const QString kRegistrado = u"REGISTRADO"_s;
+const QString kProcesado = u"PROCESADO"_s;
+
+const KeyMap& talonarioKeys()
+{
+    static const KeyMap keys{
+        {u"idFechaHoraTalonario"_s, field::idfechaHoraTalonario},
+        {u"fechaInicioTalonario"_s, field::fechaInicioTalonario},
+        {u"fechaFinTalonario"_s, field::fechaFinTalonario},
+        {u"idPlanilla"_s, field::idPlanilla},
+        {u"descripcionTalonario"_s, field::descripcionTalonario},
+        {u"cantidad"_s, field::cantidad},
+        {u"estadoFechaHoraTalonario"_s, field::estadoFechaHoraTalonario},
+    };
+    return keys;
+}
+
+QToolButton* toolButton(const QString& name, int image, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(programIcon(image));
+    b->setIconSize(QSize(32, 32));
+    return b;
+}
+
+}  // namespace
+
+TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"FormDetalleFechaHoraTalonario"_s);
+    setWindowTitle(u"Detalle de fecha"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(981, 467);
+
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    MemDataset1.addTextColumn(field::idfechaHoraTalonario, 50);
+    MemDataset1.addTextColumn(field::fechaInicioTalonario, 80);
+    MemDataset1.addTextColumn(field::fechaFinTalonario, 80);
+    MemDataset1.addTextColumn(field::descripcionTalonario, 200);
+    MemDataset1.addTextColumn(field::cantidad, 50);
+    MemDataset1.addTextColumn(field::idPlanilla, 50);
+    MemDataset1.addTextColumn(field::eliminar, 50);
+    MemDataset1.addTextColumn(field::estadoFechaHoraTalonario, 50);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setIconSize(QSize(32, 32));
+    ToolButton1 = toolButton(u"ToolButton1"_s, Image::Insertar, bar);
+    ToolButton1->setToolTip(u"Adicionar"_s);
+    ToolButton2 = toolButton(u"ToolButton2"_s, Image::Volver, bar);
+    ToolButton2->setToolTip(u"Cerrar"_s);
+    bar->addWidget(ToolButton1);
+    bar->addWidget(ToolButton2);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(DBGrid1);
+
+    actions_ = GridActions({
+        dataColumn(field::idfechaHoraTalonario, u"idfechaHoraTalonario"_s, 0, true),
+        dataColumn(field::fechaInicioTalonario, u"Fecha y hora de inicio"_s, 160),
+        dataColumn(field::fechaFinTalonario, u"Fecha y hora de finalización"_s, 160),
+        dataColumn(field::descripcionTalonario, u"descripcionTalonario"_s, 300),
+        dataColumn(field::cantidad, u"Cantidad"_s, 80),
+        dataColumn(field::idPlanilla, u"idPlanilla"_s, 0, true),
+        dataColumn(field::estadoFechaHoraTalonario, u"Estado"_s, 100),
+        actionColumn(field::eliminar, u"Anular"_s, 50, programIcon(Image::Anular), {}, [this] {
+            AnularFechaHoraTalonario(MemDataset1.text(field::idfechaHoraTalonario),
+                                     MemDataset1.text(field::estadoFechaHoraTalonario));
+        }),
+        actionColumn(u"procesar"_s, u"Procesar"_s, -1, programIcon(Image::Procesar), {}, [this] {
+            ProcesarFechaHoraTalonario(MemDataset1.text(field::idfechaHoraTalonario),
+                                       MemDataset1.text(field::estadoFechaHoraTalonario));
+        }),
+    });
+    DBGrid1->setRowSet(&MemDataset1);
+    actions_.attach(DBGrid1, this);
+    DBGrid1->setRowHeight(32);
+
+    // The entry form is this list's own: it keeps its pickers between openings and is
+    // closed with the list, so it never outlives the payroll it was opened for.
+    entry_ = new TFormFechaHoraTalonario(this);
+    connectHandler(entry_.data(), &QDialog::finished, this, [this] {
+        if (isVisible())
+            CargarDetalleFechaHoraTalonario();
+    });
+
+    connectHandler(ToolButton1, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton1Click);
+    connectHandler(ToolButton2, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton2Click);
+    onEachShowing(this, [this] { FormActivate(); });
+}
+
+void TFormDetalleFechaHoraTalonario::FormActivate()
+{
+    CargarDetalleFechaHoraTalonario();
+}
+
+void TFormDetalleFechaHoraTalonario::ToolButton1Click()
+{
+    entry_->prepareForNew(IdPlanilla, DescripcionTalonario);
+    entry_->show();
+    entry_->raise();
+    entry_->activateWindow();
+}
+
+void TFormDetalleFechaHoraTalonario::ToolButton2Click()
+{
+    close();
+}
+
+void TFormDetalleFechaHoraTalonario::DBGrid1CellClick(const QString& fieldName)
+{
+    actions_.cellClicked(fieldName);
+}
+
+void TFormDetalleFechaHoraTalonario::hideEvent(QHideEvent* event)
+{
+    closeEntryForm();
+    QDialog::hideEvent(event);
+}
+
+void TFormDetalleFechaHoraTalonario::closeEntryForm()
+{
+    if (entry_ && entry_->isVisible())
+        entry_->close();
+}
+
+TFormDetalleFechaHoraTalonario& FormDetalleFechaHoraTalonario()
+{
+    return windowRegistry().instance<TFormDetalleFechaHoraTalonario>();
+}
+
+void CargarDetalleFechaHoraTalonario()
+{
+    TFormDetalleFechaHoraTalonario& form = FormDetalleFechaHoraTalonario();
+    form.MemDataset1.clear();
+    const QByteArray answer = toGeneralHandler([&] {
+        return PostForm(u"/cargarDetalleFechaHoraTalonario.php"_s,
+                        {u"idPlanilla="_s + QString::number(form.IdPlanilla)});
+    });
+    if (isNegativo(answer))
+        return;
+    LoadOptions options;
+    options.preCheck = LoadOptions::PreCheck::None;
+    options.clearing = LoadOptions::Clearing::Always;
+    LoadJsonRows(answer, form.MemDataset1, talonarioKeys(), options);
+}
+
+void ProcesarFechaHoraTalonario(const QString& idFechaHoraTalonario, const QString& estado)
+{
+    if (!dialogs().confirm(u"Si el registro esta en verificado puede proceder con los Tickect. Esta seguro que desea generar Tickets!!!"_s))
+        return;
+    if (estado == kRegistrado) {
+        const RowSet& rows = FormDetalleFechaHoraTalonario().MemDataset1;
+        // The row's own texts, unchanged: the service finds the window by them.
+        const QStringList fields{
+            u"idPlanilla="_s + rows.text(field::idPlanilla),
+            u"fechaInicioTalonario="_s + rows.text(field::fechaInicioTalonario),
+            u"fechaFinTalonario="_s + rows.text(field::fechaFinTalonario),
+            u"cantidad="_s + rows.text(field::cantidad),
+            u"idFechaHoraTalonario="_s + idFechaHoraTalonario,
+        };
+        showingOwnText([&] { PostForm(u"/procesarFechaHoraTalonario.php"_s, fields); });
+        CargarDetalleFechaHoraTalonario();
+    } else if (estado == kProcesado) {
+        dialogs().message(u"Los tickets se procesaron correctamente"_s);
+    }
+}
+
+void AnularFechaHoraTalonario(const QString& idFechaHoraTalonario, const QString& estado)
+{
+    if (!dialogs().confirm(u"Esta seguro que desea eliminar!!!"_s))
+        return;
+    if (estado == kRegistrado || estado == kProcesado) {
+        showingOwnText([&] {
+            PostForm(u"/anularFechaHoraTalonario.php"_s,
+                     {u"idFechaHoraTalonario="_s + idFechaHoraTalonario,
+                      u"idUsuario="_s + QString::number(loginState().IdUsuario)});
+        });
+        CargarDetalleFechaHoraTalonario();
+    } else {
+        dialogs().message(u"La planilla no se puede anular. Ya se encuentra VERIFICADO"_s);
+    }
+}
+
+void MostrarDetalleFechaHoraTalonario(const QString& idPlanilla, const QString& estadoPlanilla)
+{
+    const QByteArray utf8 = idPlanilla.toUtf8();
+    const auto value = parseStrictDecimal(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<qint32>::max())
+        throw std::runtime_error("'" + idPlanilla.toStdString() + "' is not a valid integer value");
+    const qint32 id = qint32(*value);
+    TFormDetalleFechaHoraTalonario& form = FormDetalleFechaHoraTalonario();
+    form.setWindowTitle(u"Detalle de fechas para la generación de ticket para la planilla N°"_s + QString::number(id));
+    form.IdPlanilla = id;
+    form.EstadoPlanilla = estadoPlanilla;
+    dialogs().showModal(&form);
+}

@@ -1,0 +1,152 @@
+#include "dining/TFormImprimirTicket.h"
+
+#include "backend/PostForm.h"
+#include "dining/DiningReports.h"
+#include "report/Format.h"
+#include "report/PageBands.h"
+#include "report/loader/ReportLoader.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowRegistry.h"
+
+using report::Element;
+using report::FontSpec;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const FontSpec narrow13Bold{u"Arial Narrow"_s, 13, true};
+const FontSpec narrow16Bold{u"Arial Narrow"_s, 16, true};
+// The CI box is narrow: an identity number shrinks to fit it rather than lose a digit.
+constexpr double smallestCiFont = 7;
+
+void declareColumns(RowSet& rows)
+{
+    rows.addTextColumn(u"idDetallePlanilla"_s, 50);
+    rows.addTextColumn(u"kem"_s, 50);
+    rows.addTextColumn(u"mes"_s, 50);
+    rows.addTextColumn(u"dias"_s, 50);
+    rows.addIntegerColumn(u"monto"_s);
+    rows.addTextColumn(u"idPlanilla"_s, 50);
+    rows.addTextColumn(u"nombreCompleto"_s, 200);
+    rows.addTextColumn(u"ci"_s, 50);
+    rows.addTextColumn(u"fechaFinal"_s, 15);
+    rows.addTextColumn(u"facultad"_s, 200);
+    rows.addTextColumn(u"estadoDetallePlanilla"_s, 80);
+    rows.addTextColumn(u"cuenta"_s, 20);
+    rows.addTextColumn(u"numeroCheque"_s, 20);
+    rows.addTextColumn(u"numeroPlanilla"_s, 20);
+    rows.addTextColumn(u"fechaTicket"_s, 20);
+    rows.addTextColumn(u"recibo"_s, 50);
+    rows.addTextColumn(u"fecha"_s, 10);
+}
+
+report::Layout ticketLayout()
+{
+    report::Layout layout;
+    layout.paper = report::Paper::Letter;
+    layout.font = FontSpec{u"Arial"_s, 13};
+
+    report::PageHeaderSpec header;
+    header.titles = QStringList{u"Detalle de Tickets para recojo de productos"_s};
+    header.barcode = report::BarcodeKind::Ean128B;
+    header.monthField = u"mes"_s;
+    header.monthElement = u"RLDBText3"_s;
+    header.monthFont = FontSpec{u"Arial"_s, 16};
+    layout.pageHeader = report::pageHeaderBand(layout, header);
+
+    // One group per pickup day; each day starts a page of its own.
+    report::Group day;
+    day.field = u"fecha"_s;
+    day.newPage = true;
+    report::Band heading;
+    heading.height = 56;
+    heading.elements.push_back(Element::label(0, 4, u"Detalle de becarios para la fecha:"_s, narrow16Bold));
+    heading.elements.push_back(Element::dataText(236, 4, u"fechaTicket"_s, narrow16Bold).named(u"RLDBText1"_s));
+    const std::pair<double, QString> titles[] = {{0, u"N°"_s},         {32, u"Nombre Completo"_s},
+                                                 {348, u"C.I."_s},     {406, u"Cod. KEM"_s},
+                                                 {490, u"Facultad"_s}, {639, u"Hora"_s}};
+    for (const auto& [x, caption] : titles)
+        heading.elements.push_back(Element::label(x, 32, caption, narrow13Bold));
+    day.header = heading;
+    layout.groups.push_back(day);
+
+    report::Band detail;
+    detail.height = 22;
+    auto& e = detail.elements;
+    e.push_back(Element::systemInfo(0, 2, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
+    e.push_back(Element::dataText(32, 2, u"nombreCompleto"_s).boxWidth(312));
+    e.push_back(Element::dataText(348, 2, u"ci"_s).boxWidth(54).shrinkable(smallestCiFont));
+    e.push_back(Element::dataText(406, 2, u"kem"_s).boxWidth(80));
+    e.push_back(Element::dataText(490, 2, u"facultad"_s).boxWidth(145));
+    e.push_back(Element::dataText(639, 2, u"fechaTicket"_s).boxWidth(70).named(u"RLDBText5"_s));
+    e.push_back(Element::rule(0, 20, 709));
+    layout.detail = detail;
+    return layout;
+}
+
+report::ReportLoadSpec ticketSpec()
+{
+    report::ReportLoadSpec spec;
+    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
+                           "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla", "fechaTicket", "fecha"});
+    spec.options.preCheck = LoadOptions::PreCheck::None;
+    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    spec.strict = {{u"monto"_s}};
+    return spec;
+}
+
+}  // namespace
+
+TFormImprimirTicket::TFormImprimirTicket() : RLReport1(ticketLayout())
+{
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    declareColumns(MemDataset1);
+}
+
+void TFormImprimirTicket::RLDBText3BeforePrint(QString& text)
+{
+    text = report::monthName(text);
+}
+
+void TFormImprimirTicket::RLDBText1BeforePrint(QString& text)
+{
+    text = text.left(10);
+}
+
+void TFormImprimirTicket::RLDBText5BeforePrint(QString& text)
+{
+    text = text.mid(10);
+}
+
+void TFormImprimirTicket::RLSystemInfo3BeforePrint(QString& text)
+{
+    dining::rowNumberInGroup(text);
+}
+
+report::Document TFormImprimirTicket::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
+{
+    report::Hooks h;
+    h.printedAt = printedAt;
+    h.on(u"RLDBText3"_s, [](QString& t, const report::PrintContext&) { RLDBText3BeforePrint(t); });
+    h.on(u"RLDBText1"_s, [](QString& t, const report::PrintContext&) { RLDBText1BeforePrint(t); });
+    h.on(u"RLDBText5"_s, [](QString& t, const report::PrintContext&) { RLDBText5BeforePrint(t); });
+    h.on(u"RLSystemInfo3"_s, [](QString& t, const report::PrintContext&) { RLSystemInfo3BeforePrint(t); });
+    return report::Paginate(RLReport1, rows, h);
+}
+
+TFormImprimirTicket& FormImprimirTicket()
+{
+    return windowRegistry().instance<TFormImprimirTicket>();
+}
+
+void ImprimirTicket(const QString& idPlanilla)
+{
+    TFormImprimirTicket& form = FormImprimirTicket();
+    const report::ReportLoad load = report::loadReportRows(
+        [&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); }, form.MemDataset1,
+        ticketSpec());
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        dialogs().message(load.error);
+    // Only this payroll's tickets: after a failure or an empty answer the preview is empty.
+    dialogs().preview(form.prepare(report::LoadedRows(load, form.MemDataset1)), u"Tickets"_s);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "rows/RowSet.h"
+#include "ui/GridActions.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DataGrid;
+class QToolButton;
+
+// Page 8 of the main window: the work place of the COMEDOR profile. It lists who received
+// their product in a chosen date range (MemDatasetComedor in DBGrid6), loaded through the
+// date-range window, and prints that list grouped by faculty.
+//
+// The one instance is the window registry's; the procedures below act on it.
+class TabSheet1Comedor : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TabSheet1Comedor(QWidget* parent = nullptr);
+
+    RowSet MemDatasetComedor;
+
+    // What "Volver" does (set by the main window).
+    void setVolver(std::function<void()> volver);
+
+    void BitBtn7Click();
+    void ToolButton7Click();
+    void ToolButton16Click();
+
+private:
+    DataGrid* DBGrid6;
+    QToolButton* BitBtn7;
+    QToolButton* ToolButton7;
+    QToolButton* ToolButton16;
+    GridActions columns_;
+    std::function<void()> volver_;
+};
+
+// The one dining hall page (the window registry's).
+TabSheet1Comedor& diningPage();
