@@ -1,5 +1,7 @@
 #include "app/WindowTable.h"
 
+#include "cashier/CashierWorkPage.h"
+#include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "payroll/PayrollWorkPage.h"
 #include "payroll/TFormRegistroPlanilla.h"
@@ -27,6 +29,7 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormProceso>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
+    create<TFormConsultaCaja>,
 };
 
 } // namespace
@@ -40,6 +43,7 @@ void createSecondaryWindows()
 const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
+        cashierWorkPage(),
         payrollWorkPage(),
     };
     return pages;
