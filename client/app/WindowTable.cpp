@@ -4,6 +4,8 @@
 #include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "payroll/PayrollWorkPage.h"
+#include "payroll/TFormFeriado.h"
+#include "payroll/TFormRegistroFeriado.h"
 #include "payroll/TFormRegistroPlanilla.h"
 #include "ui/WindowRegistry.h"
 #include "viewer/TFormProceso.h"
@@ -27,6 +29,8 @@ void create()
 // TFormReporteComedor. Each window the program has takes its place in that order here.
 constexpr void (*kSecondaryWindows[])() = {
     create<TFormProceso>,
+    create<TFormFeriado>,
+    create<TFormRegistroFeriado>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
     create<TFormConsultaCaja>,

@@ -5,6 +5,7 @@
 #include "cashier/TFormImprimirCheque.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
+#include "payroll/TFormFeriado.h"
 #include "payroll/TFormRegistroPlanilla.h"
 #include "report/Logo.h"
 #include "rows/DataGrid.h"
@@ -88,9 +89,9 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->BitBtn5->setIcon(programIcon(Image::Planilla));
     ui->BitBtn3->setIcon(programIcon(Image::Volver));
     ui->ToolButton8->setIcon(programIcon(Image::NuevaPlanilla));
-    // The holders page and the holiday calendar are not part of the program yet.
+    ui->BitBtn4->setIcon(programIcon(Image::Calendario));
+    // The holders page is not part of the program yet.
     ui->BitBtn8->setVisible(false);
-    ui->BitBtn4->setVisible(false);
 
     // DBGrid5's columns in display order, with their title hints and cell actions.
     actions_ = GridActions({
@@ -129,6 +130,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
             volver_();
     });
     connectHandler(ui->ToolButton8, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton8Click);
+    connectHandler(ui->BitBtn4, &QToolButton::clicked, this, [] { MostrarCalendarioFeriados(); });
     for (QToolButton* button : {ui->BitBtn5, ui->BitBtn8, ui->BitBtn4, ui->BitBtn3, ui->ToolButton8})
         button->installEventFilter(this);
     auto* entry = new PageEntryWatcher(ui->planillas);
