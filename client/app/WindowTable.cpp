@@ -4,9 +4,13 @@
 #include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "payroll/PayrollWorkPage.h"
+#include "payroll/TFormDetallePlanillaparaBanco.h"
+#include "payroll/TFormDetalleTotalPlanilla.h"
 #include "payroll/TFormFeriado.h"
+#include "payroll/TFormImprimirDetalleMes.h"
 #include "payroll/TFormRegistroFeriado.h"
 #include "payroll/TFormRegistroPlanilla.h"
+#include "payroll/TFormReporteGeneral.h"
 #include "ui/WindowRegistry.h"
 #include "viewer/TFormProceso.h"
 
@@ -33,7 +37,11 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormRegistroFeriado>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
+    create<TFormDetalleTotalPlanilla>,
+    create<TFormDetallePlanillaparaBanco>,
+    create<TFormImprimirDetalleMes>,
     create<TFormConsultaCaja>,
+    create<TFormReporteGeneral>,
 };
 
 } // namespace

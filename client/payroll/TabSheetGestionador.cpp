@@ -5,7 +5,12 @@
 #include "cashier/TFormImprimirCheque.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
+#include "payroll/EstadisticaFacultadDias.h"
+#include "payroll/TFormDetallePlanillaparaBanco.h"
+#include "payroll/TFormDetalleTotalPlanilla.h"
 #include "payroll/TFormFeriado.h"
+#include "payroll/TFormImprimirDetalleMes.h"
+#include "payroll/TFormReporteGeneral.h"
 #include "payroll/TFormRegistroPlanilla.h"
 #include "report/Logo.h"
 #include "rows/DataGrid.h"
@@ -108,12 +113,36 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         dataColumn(field::fechaFinalPlanilla, u"Fec. Fin. Pla."_s, 80),
         actionColumn(u"procesar"_s, u"Proc."_s, 36, programIcon(Image::Procesar),
                      u"Permite generar planilla "_s, [this] { procesar(); }),
+        actionColumn(u"caja"_s, u"Caja"_s, 36, programIcon(Image::Caja), u"Permite imprimir reporte para Caja "_s,
+                     [this] { VerPlanilla(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
+        actionColumn(u"planilla"_s, u"Ban."_s, 36, programIcon(Image::ReportePlanilla),
+                     u"Permite imprimir reporte para Banco "_s, [this] {
+                         DetallePlanillaParaBanco(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla));
+                     }),
         actionColumn(u"cheque"_s, u"Cheq."_s, 36, programIcon(Image::Cheque),
                      u"Permite imprimir cheques"_s, [this] { cheque(); }),
+        actionColumn(u"reporteGeneral"_s, u"R. G."_s, 32, programIcon(Image::ReporteGeneral), QString(),
+                     [this] { ReporteGeneral(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
+        actionColumn(u"imprimirDetalleMes"_s, u"Pag."_s, 36, programIcon(Image::DetalleMes),
+                     u"Permite imprimir reporte General de los que pagaron valorados"_s, [this] {
+                         const QString estado = rows_->text(field::estadoPlanilla);
+                         if (estado == kProcesado || estado == kVerificado)
+                             ImprimirDetalleMes(rows_->text(field::idPlanilla), estado);
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
         actionColumn(u"verificar"_s, u"Veri."_s, 36, programIcon(Image::Verificar),
                      u"Permite concluir una planilla"_s, [this] { verificar(); }),
         actionColumn(u"anular"_s, u"Anul."_s, 36, programIcon(Image::Anular),
                      u"Permite anular una planilla"_s, [this] { anular(); }),
+        actionColumn(u"estadisticaPorFacultadFecha"_s, u"GeTic"_s, 36, programIcon(Image::Estadistica), QString(),
+                     [this] {
+                         const QString estado = rows_->text(field::estadoPlanilla);
+                         if (estado == kProcesado || estado == kVerificado)
+                             EstadisticaFacultadDias(rows_->text(field::idPlanilla));
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
     });
     ui->DBGrid5->setRowSet(rows_.get());
     actions_.attach(ui->DBGrid5, this);
