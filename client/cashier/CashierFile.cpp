@@ -72,10 +72,17 @@ QByteArray cashierFileBytes(const RowSet& rows)
     for (size_t i = 0; i < std::size(kFileColumns); ++i)
         columns[i] = rows.columnIndex(kFileColumns[i]);
     QByteArray out;
+    out.reserve(qsizetype(rows.rowCount()) * 72);
     for (int r = 0; r < rows.rowCount(); ++r) {
         for (size_t i = 0; i < std::size(kFileColumns); ++i) {
             if (i == 1) {
-                out += cashierFileName(rows.text(r, columns[i])).toUtf8();
+                // The six capitals are all two bytes led by 0xC3: a name without that byte
+                // goes out as it is stored.
+                const std::string_view name = rows.utf8(r, columns[i]);
+                if (name.find('\xC3') == std::string_view::npos)
+                    out.append(name.data(), qsizetype(name.size()));
+                else
+                    out += cashierFileName(rows.text(r, columns[i])).toUtf8();
             } else {
                 const std::string_view bytes = rows.utf8(r, columns[i]);
                 out.append(bytes.data(), qsizetype(bytes.size()));
