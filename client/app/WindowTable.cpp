@@ -1,5 +1,7 @@
 #include "app/WindowTable.h"
 
+#include "cashier/CashierWorkPage.h"
+#include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/DiningWorkPage.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
@@ -8,7 +10,13 @@
 #include "dining/TFormReporteComedor.h"
 #include "dining/TFormReporteComensalesRecibieron.h"
 #include "payroll/PayrollWorkPage.h"
+#include "payroll/TFormDetallePlanillaparaBanco.h"
+#include "payroll/TFormDetalleTotalPlanilla.h"
+#include "payroll/TFormFeriado.h"
+#include "payroll/TFormImprimirDetalleMes.h"
+#include "payroll/TFormRegistroFeriado.h"
 #include "payroll/TFormRegistroPlanilla.h"
+#include "payroll/TFormReporteGeneral.h"
 #include "ui/WindowRegistry.h"
 #include "viewer/TFormProceso.h"
 
@@ -31,11 +39,18 @@ void create()
 // TFormReporteComedor. Each window the program has takes its place in that order here.
 constexpr void (*kSecondaryWindows[])() = {
     create<TFormProceso>,
+    create<TFormFeriado>,
+    create<TFormRegistroFeriado>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
+    create<TFormDetalleTotalPlanilla>,
+    create<TFormDetallePlanillaparaBanco>,
     create<TFormImprimirDetalleComedor>,
     create<TFormDetalleFechaHoraTalonario>,
     create<TFormImprimirTicket>,
+    create<TFormImprimirDetalleMes>,
+    create<TFormConsultaCaja>,
+    create<TFormReporteGeneral>,
     create<TFormReporteComensalesRecibieron>,
     create<TFormReporteComedor>,
 };
@@ -51,6 +66,7 @@ void createSecondaryWindows()
 const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
+        cashierWorkPage(),
         payrollWorkPage(),
         diningWorkPage(),
     };

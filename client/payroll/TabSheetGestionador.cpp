@@ -8,6 +8,12 @@
 #include "dining/TFormImprimirTicket.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
+#include "payroll/EstadisticaFacultadDias.h"
+#include "payroll/TFormDetallePlanillaparaBanco.h"
+#include "payroll/TFormDetalleTotalPlanilla.h"
+#include "payroll/TFormFeriado.h"
+#include "payroll/TFormImprimirDetalleMes.h"
+#include "payroll/TFormReporteGeneral.h"
 #include "payroll/TFormRegistroPlanilla.h"
 #include "report/Logo.h"
 #include "rows/DataGrid.h"
@@ -91,9 +97,9 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->BitBtn5->setIcon(programIcon(Image::Planilla));
     ui->BitBtn3->setIcon(programIcon(Image::Volver));
     ui->ToolButton8->setIcon(programIcon(Image::NuevaPlanilla));
-    // The holders page and the holiday calendar are not part of the program yet.
+    ui->BitBtn4->setIcon(programIcon(Image::Calendario));
+    // The holders page is not part of the program yet.
     ui->BitBtn8->setVisible(false);
-    ui->BitBtn4->setVisible(false);
 
     // DBGrid5's columns in display order, with their title hints and cell actions.
     actions_ = GridActions({
@@ -110,10 +116,18 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         dataColumn(field::fechaFinalPlanilla, u"Fec. Fin. Pla."_s, 80),
         actionColumn(u"procesar"_s, u"Proc."_s, 36, programIcon(Image::Procesar),
                      u"Permite generar planilla "_s, [this] { procesar(); }),
+        actionColumn(u"caja"_s, u"Caja"_s, 36, programIcon(Image::Caja), u"Permite imprimir reporte para Caja "_s,
+                     [this] { VerPlanilla(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
+        actionColumn(u"planilla"_s, u"Ban."_s, 36, programIcon(Image::ReportePlanilla),
+                     u"Permite imprimir reporte para Banco "_s, [this] {
+                         DetallePlanillaParaBanco(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla));
+                     }),
         actionColumn(u"cheque"_s, u"Cheq."_s, 36, programIcon(Image::Cheque),
                      u"Permite imprimir cheques"_s, [this] { cheque(); }),
         actionColumn(u"lista"_s, u"Com."_s, 36, programIcon(Image::Lista), u"Permite imprimir reporte para el comedor "_s,
                      [this] { ImprimirDetalleComedor(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
+        actionColumn(u"reporteGeneral"_s, u"R. G."_s, 32, programIcon(Image::ReporteGeneral), QString(),
+                     [this] { ReporteGeneral(rows_->text(field::idPlanilla), rows_->text(field::estadoPlanilla)); }),
         actionColumn(u"parametrosTicket"_s, u"P. Ti"_s, 36, programIcon(Image::ParametrosTicket), u"Permite generar ticket"_s,
                      [this] {
                          if (rows_->text(field::estadoPlanilla) == kVerificado)
@@ -129,10 +143,26 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
                          else
                              dialogs().message(kNoProcesada);
                      }),
+        actionColumn(u"imprimirDetalleMes"_s, u"Pag."_s, 36, programIcon(Image::DetalleMes),
+                     u"Permite imprimir reporte General de los que pagaron valorados"_s, [this] {
+                         const QString estado = rows_->text(field::estadoPlanilla);
+                         if (estado == kProcesado || estado == kVerificado)
+                             ImprimirDetalleMes(rows_->text(field::idPlanilla), estado);
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
         actionColumn(u"verificar"_s, u"Veri."_s, 36, programIcon(Image::Verificar),
                      u"Permite concluir una planilla"_s, [this] { verificar(); }),
         actionColumn(u"anular"_s, u"Anul."_s, 36, programIcon(Image::Anular),
                      u"Permite anular una planilla"_s, [this] { anular(); }),
+        actionColumn(u"estadisticaPorFacultadFecha"_s, u"GeTic"_s, 36, programIcon(Image::Estadistica), QString(),
+                     [this] {
+                         const QString estado = rows_->text(field::estadoPlanilla);
+                         if (estado == kProcesado || estado == kVerificado)
+                             EstadisticaFacultadDias(rows_->text(field::idPlanilla));
+                         else
+                             dialogs().message(kNoProcesada);
+                     }),
     });
     ui->DBGrid5->setRowSet(rows_.get());
     actions_.attach(ui->DBGrid5, this);
@@ -149,6 +179,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
             volver_();
     });
     connectHandler(ui->ToolButton8, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton8Click);
+    connectHandler(ui->BitBtn4, &QToolButton::clicked, this, [] { MostrarCalendarioFeriados(); });
     for (QToolButton* button : {ui->BitBtn5, ui->BitBtn8, ui->BitBtn4, ui->BitBtn3, ui->ToolButton8})
         button->installEventFilter(this);
     auto* entry = new PageEntryWatcher(ui->planillas);

@@ -1,0 +1,225 @@
+#include "cashier/TabSheetPagoCajaCentral.h"
+#include "ui_TabSheetPagoCajaCentral.h"
+
+#include "backend/PostForm.h"
+#include "cashier/CashierFile.h"
+#include "cashier/TFormConsultaCaja.h"
+#include "rows/DataGrid.h"
+#include "rows/RowSet.h"
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/Icons.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCursor>  // WaitCursor needs the complete type
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The payment row set's fields, each named once.
+namespace field {
+const QString nro = u"nro"_s;
+const QString ci = u"ci"_s;
+const QString nombreCompleto = u"nombreCompleto"_s;
+const QString monto = u"monto"_s;
+const QString c1 = u"c1"_s;
+const QString c2 = u"c2"_s;
+const QString mes = u"mes"_s;
+const QString numeroCheque = u"numeroCheque"_s;
+const QString numerocheque2 = u"numerocheque2"_s;
+} // namespace field
+
+struct FieldSpec {
+    const QString& name;
+    int size;
+    const char16_t* title;
+    int width;
+};
+// In grid order, with the size in bytes of each field and its column.
+const FieldSpec kFields[] = {
+    {field::nro, 5, u"Nro.", -1},
+    {field::ci, 8, u"CI", -1},
+    {field::nombreCompleto, 30, u"Nombre Completo", -1},
+    {field::monto, 7, u"Monto", -1},
+    {field::c1, 1, u"C.1", 50},
+    {field::c2, 2, u"C2", 50},
+    {field::mes, 2, u"Mes", -1},
+    {field::numeroCheque, 4, u"Cheque 1", -1},
+    {field::numerocheque2, 4, u"Cheque 2", -1},
+};
+
+const QString kSinDatos = u"No se tiene datos para procesar!!"_s;
+const QString kCaracteres =
+    u"No se puede exportar: la lista tiene datos con el carácter \"|\" o con saltos de línea"_s;
+
+// The answer of "/cargarPlanillaParaCaja.php". Rows are numbered in nro; monto must be a
+// whole number of hundredths that fits its field (a cut amount would be another amount).
+// An empty array empties the list. numerocheque2, c1 and c2 are filled after the load.
+report::ReportLoadSpec paymentSpec()
+{
+    report::ReportLoadSpec spec;
+    spec.keys = sameNames({"ci", "nombreCompleto", "monto", "mes", "numeroCheque"});
+    spec.options.preCheck = LoadOptions::PreCheck::Negativo;
+    spec.options.clearing = LoadOptions::Clearing::Always;
+    spec.options.rowNumberColumn = field::nro;
+    spec.strict = {{field::monto}};
+    return spec;
+}
+
+// The fixed codes and the copy of the cheque number, for every row just loaded; returns
+// the sum of monto.
+qint64 completeRows(RowSet& rows)
+{
+    const int monto = rows.columnIndex(field::monto);
+    const int c1 = rows.columnIndex(field::c1);
+    const int c2 = rows.columnIndex(field::c2);
+    const int cheque = rows.columnIndex(field::numeroCheque);
+    const int cheque2 = rows.columnIndex(field::numerocheque2);
+    qint64 total = 0;
+    const int current = rows.currentRow();
+    RowSet::Batch batch(rows);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        rows.setCurrentRow(r);
+        rows.setText(c1, std::string_view("1"));
+        rows.setText(c2, std::string_view("1e"));
+        if (!rows.isNull(r, cheque))
+            rows.setText(cheque2, std::string(rows.utf8(r, cheque)));
+        total += rows.integer(r, monto).value_or(0);
+    }
+    rows.setCurrentRow(current);
+    return total;
+}
+
+} // namespace
+
+TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
+    : QWidget(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TabSheetPagoCajaCentral)
+{
+    for (const FieldSpec& f : kFields)
+        rows_->addTextColumn(f.name, f.size);
+    rows_->setObjectName(u"MemDataset3"_s);
+
+    ui->setupUi(this);
+    ui->ToolButton9->setIcon(programIcon(Image::Exportar));
+    ui->ToolButton10->setIcon(programIcon(Image::Buscar));
+    ui->ToolButton11->setIcon(programIcon(Image::Volver));
+
+    std::vector<GridColumn> columns;
+    for (const FieldSpec& f : kFields) {
+        GridColumn column;
+        column.field = f.name;
+        column.title = QString::fromUtf16(f.title);
+        column.width = f.width;
+        columns.push_back(std::move(column));
+    }
+    ui->DBGrid3->setRowSet(rows_.get());
+    ui->DBGrid3->setColumns(std::move(columns));
+    ui->DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Alternate rows in the system's tool-tip colour.
+    QPalette palette = ui->DBGrid3->palette();
+    palette.setColor(QPalette::AlternateBase, palette.color(QPalette::ToolTipBase));
+    ui->DBGrid3->setPalette(palette);
+
+    connectHandler(ui->ToolButton9, &QToolButton::clicked, this, &TabSheetPagoCajaCentral::ToolButton9Click);
+    connectHandler(ui->ToolButton10, &QToolButton::clicked, this, &TabSheetPagoCajaCentral::ToolButton10Click);
+    connectHandler(ui->ToolButton11, &QToolButton::clicked, this, &TabSheetPagoCajaCentral::ToolButton11Click);
+}
+
+TabSheetPagoCajaCentral::~TabSheetPagoCajaCentral()
+{
+    delete ui;
+}
+
+RowSet& TabSheetPagoCajaCentral::MemDataset3() const { return *rows_; }
+
+void TabSheetPagoCajaCentral::showTotal(qint64 hundredths)
+{
+    ui->Edit10->setText(cashierTotalText(hundredths));
+}
+
+// Export: every row, in grid order, to the file the cashier chooses. The file is replaced
+// only once it is written whole; a failure to write it reaches the general error handler.
+void TabSheetPagoCajaCentral::ToolButton9Click()
+{
+    RowSet& rows = *rows_;
+    rows.first();
+    if (rows.isEmpty()) {
+        dialogs().message(kSinDatos);
+        return;
+    }
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (!fitsCashierField(rows.text(r, c))) {
+                dialogs().message(kCaracteres);
+                return;
+            }
+        }
+    }
+    const QString path = dialogs().saveFile(QString(), QString(), QString());
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    writeFileWhole(path, cashierFileBytes(rows));
+}
+
+void TabSheetPagoCajaCentral::ToolButton10Click()
+{
+    TFormConsultaCaja& query = FormConsultaCaja();
+    query.clearGestion();
+    dialogs().showModal(&query);
+}
+
+void TabSheetPagoCajaCentral::ToolButton11Click()
+{
+    if (QWidget* main = windowRegistry().mainWindow())
+        main->close();
+    else
+        window()->close();
+}
+
+PaymentLoad loadPayments(const std::function<QByteArray()>& request, RowSet& rows)
+{
+    PaymentLoad result;
+    result.load = report::loadReportRows(request, rows, paymentSpec());
+    if (result.load.loaded())
+        result.total = completeRows(rows);
+    return result;
+}
+
+TabSheetPagoCajaCentral& cashierPage()
+{
+    return windowRegistry().instance<TabSheetPagoCajaCentral>();
+}
+
+void CargarPlanillaParaCaja()
+{
+    TFormConsultaCaja& query = FormConsultaCaja();
+    TabSheetPagoCajaCentral& page = cashierPage();
+    RowSet& rows = page.MemDataset3();
+    const QStringList fields{u"mes="_s + query.mesSeleccionado(), u"gestion="_s + query.gestion()};
+    PaymentLoad payments;
+    {
+        WaitCursor wait;
+        payments = loadPayments([&] { return PostForm(u"/cargarPlanillaParaCaja.php"_s, fields); }, rows);
+    }
+    const report::ReportLoad& load = payments.load;
+    switch (load.outcome) {
+    case report::ReportLoad::Outcome::Failed:
+        // The query window stays open; the list and its total stay as they were.
+        dialogs().message(load.error);
+        return;
+    case report::ReportLoad::Outcome::Refused:
+        dialogs().message(u"No se tienen datos de la consulta!!!"_s);
+        break;
+    case report::ReportLoad::Outcome::Empty:
+        page.showTotal(0);   // the list was emptied
+        break;
+    case report::ReportLoad::Outcome::Loaded:
+        page.showTotal(payments.total);
+        break;
+    }
+    query.accept();
+}

@@ -1,0 +1,195 @@
+#include "payroll/PayrollReportRows.h"
+
+#include "backend/PostForm.h"
+#include "report/PageBands.h"
+#include "report/Paginate.h"
+#include "rows/RowSet.h"
+#include "ui/Dialogs.h"
+#include "ui/WaitCursor.h"
+
+#include <QCursor>  // WaitCursor needs the complete type
+
+using namespace Qt::StringLiterals;
+
+namespace payrollreport {
+
+void declareDetailColumns(RowSet& rows, const DetailSizes& s)
+{
+    const auto text = [&rows](const char16_t* name, int size) {
+        if (size > 0)
+            rows.addTextColumn(QString::fromUtf16(name), size);
+    };
+    text(u"kem", s.kem);
+    text(u"mes", s.mes);
+    text(u"dias", s.dias);
+    if (s.monto)
+        rows.addIntegerColumn(u"monto"_s);
+    text(u"recibo", s.recibo);
+    text(u"idPlanilla", s.idPlanilla);
+    text(u"nombreCompleto", s.nombreCompleto);
+    text(u"ci", s.ci);
+    text(u"fechaFinal", s.fechaFinal);
+    text(u"facultad", s.facultad);
+    text(u"estadoDetallePlanilla", s.estadoDetallePlanilla);
+    text(u"cuenta", s.cuenta);
+    text(u"numeroCheque", s.numeroCheque);
+    text(u"numeroPlanilla", s.numeroPlanilla);
+    text(u"fechaTicket", s.fechaTicket);
+}
+
+report::ReportLoadSpec detailSpec()
+{
+    report::ReportLoadSpec spec;
+    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
+                           "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
+    spec.options.preCheck = LoadOptions::PreCheck::None;
+    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    spec.strict = {{u"monto"_s}};
+    return spec;
+}
+
+bool processedOrShowMessage(const QString& estadoPlanilla)
+{
+    if (estadoPlanilla == u"PROCESADO" || estadoPlanilla == u"VERIFICADO")
+        return true;
+    dialogs().message(u"La planilla no se procesado!!!"_s);
+    return false;
+}
+
+void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
+                    const report::ReportLoadSpec& spec,
+                    const std::function<report::Document(bool loaded)>& prepare, const QString& title)
+{
+    report::ReportLoad load;
+    {
+        WaitCursor wait;
+        load = report::loadReportRows([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, spec);
+    }
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        dialogs().message(load.error);
+    report::Document document;
+    {
+        WaitCursor wait;
+        document = prepare(load.loaded());
+    }
+    dialogs().preview(document, title);
+}
+
+report::Band footerBand(const report::Layout& layout)
+{
+    return report::pageFooterSentenceBand(
+        layout,
+        u"El reporte fue procesado a partir de datos que se encuentran en el servidor situado en la ORDU; "
+        u"registrados por la Comisión de Calificación y del Responsable Tomas Rendel"_s,
+        report::FontSpec{u"Arial"_s, 9});
+}
+
+namespace {
+const report::FontSpec arial10{u"Arial"_s, 10};
+const report::FontSpec arial10Bold{u"Arial"_s, 10, true};
+const report::FontSpec arial11Bold{u"Arial"_s, 11, true};
+const QString amountMask = u"#,###,##0.00"_s;
+constexpr double rowHeight = 20;
+
+// The column whose field is monto, where the sums stand; the last column when none is.
+const ListColumn& amountColumn(const std::vector<ListColumn>& columns)
+{
+    for (const ListColumn& c : columns)
+        if (c.field == u"monto")
+            return c;
+    return columns.back();
+}
+} // namespace
+
+report::Layout facultyListLayout(const FacultyListSpec& spec)
+{
+    using report::Element;
+    report::Layout layout;
+    layout.paper = report::Paper::Letter;
+    layout.marginLeftMm = layout.marginRightMm = 5;
+    layout.marginBottomMm = spec.marginBottomMm;
+    layout.font = arial10;
+
+    report::PageHeaderSpec header;
+    header.titles = spec.titles;
+    header.barcode = spec.barcode;
+    header.monthField = u"mes"_s;
+    layout.pageHeader = report::pageHeaderBand(layout, header);
+
+    const double width = report::bodyWidthOf(layout);
+    const ListColumn& amount = amountColumn(spec.columns);
+
+    report::Band groupHeader;
+    groupHeader.height = 56;
+    auto& h = groupHeader.elements;
+    h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
+    h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80));
+    h.push_back(Element::rule(0, 30, width));
+    for (const ListColumn& c : spec.columns) {
+        Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
+        if (c.hiddenHeading)
+            e.colored(Qt::white);
+        h.push_back(e);
+    }
+    h.push_back(Element::rule(0, 54, width));
+
+    report::Group faculty;
+    faculty.field = u"facultad"_s;
+    faculty.newPage = true;
+    faculty.header = std::move(groupHeader);
+    if (spec.sums) {
+        report::Band groupFooter;
+        groupFooter.height = 28;
+        groupFooter.elements.push_back(Element::label(amount.x - 40, 6, u"Bs."_s, arial10Bold));
+        groupFooter.elements.push_back(Element::result(amount.x, 6, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+                                           .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
+        faculty.footer = std::move(groupFooter);
+    }
+    layout.groups.push_back(std::move(faculty));
+
+    report::Band detail;
+    detail.height = rowHeight;
+    for (const ListColumn& c : spec.columns) {
+        Element e = !c.fixedText.isEmpty() ? Element::label(c.x, 2, c.fixedText)
+            : c.field.isEmpty()            ? Element::systemInfo(c.x, 2, report::SystemInfo::DetailCount).named(u"nro"_s)
+                                           : Element::dataText(c.x, 2, c.field);
+        detail.elements.push_back(e.boxWidth(c.width).aligned(c.align));
+    }
+    detail.elements.push_back(Element::rule(0, rowHeight - 1, width));
+    layout.detail = std::move(detail);
+
+    report::Band summary;
+    double y = 6;
+    if (spec.sums) {
+        summary.elements.push_back(Element::label(amount.x - 40, y, u"Bs."_s, arial10Bold));
+        summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+                                       .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
+        y += 22;
+    }
+    summary.elements.push_back(Element::label(32, y, u"Cantidad total de becarios:"_s, arial10Bold));
+    Element count = Element::result(232, y, report::ResultKind::Count, QString(), arial10Bold);
+    if (!spec.countMask.isEmpty())
+        count.masked(spec.countMask);
+    summary.elements.push_back(count);
+    summary.height = y + 24;
+    layout.summary = std::move(summary);
+
+    layout.pageFooter = footerBand(layout);
+    return layout;
+}
+
+report::Hooks listHooks(const QDateTime& printedAt)
+{
+    report::Hooks h;
+    h.printedAt = printedAt;
+    h.on(u"mesCabecera"_s, report::monthNameHook());
+    h.on(u"nro"_s, rowNumberHook);
+    return h;
+}
+
+void rowNumberHook(QString& text, const report::PrintContext& context)
+{
+    text = QString::number(context.detailCount + 1);
+}
+
+} // namespace payrollreport

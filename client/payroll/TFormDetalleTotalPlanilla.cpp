@@ -1,0 +1,70 @@
+#include "payroll/TFormDetalleTotalPlanilla.h"
+
+#include "payroll/PayrollReportRows.h"
+#include "report/PageBands.h"
+#include "report/RowSetRows.h"
+#include "ui/WindowRegistry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+report::Layout totalLayout()
+{
+    payrollreport::FacultyListSpec spec;
+    spec.titles = {u"Planilla de Desembolso"_s, u"BECA COMEDOR UNIVERSITARIO POR CAJA"_s};
+    spec.barcode = report::BarcodeKind::Code128B;
+    spec.marginBottomMm = 20;
+    spec.columns = {
+        {u"N°"_s, QString(), 0, 30},
+        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 262},
+        {u"C.I."_s, u"ci"_s, 296, 70, Qt::AlignRight},
+        {u"Días"_s, u"dias"_s, 368, 40, Qt::AlignRight},
+        {u"Monto (Bs)"_s, u"monto"_s, 410, 76, Qt::AlignRight},
+        {u"N° Cheq."_s, u"numeroCheque"_s, 490, 60, Qt::AlignHCenter},
+        {u"Recibo"_s, u"recibo"_s, 552, 70, Qt::AlignHCenter},
+        // the last column is for the signature: its heading is printed in white
+        {u"Firma"_s, u"cuenta"_s, 626, 150, Qt::AlignLeft, QString(), true},
+    };
+    spec.sums = true;
+    return payrollreport::facultyListLayout(spec);
+}
+
+} // namespace
+
+TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla() : RLReport1(totalLayout())
+{
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    payrollreport::declareDetailColumns(MemDataset1, {50, 10, 10, true, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0});
+}
+
+report::Hooks TFormDetalleTotalPlanilla::hooks(const QDateTime& printedAt) const
+{
+    return payrollreport::listHooks(printedAt);
+}
+
+report::Document TFormDetalleTotalPlanilla::prepare(const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
+}
+
+report::Document TFormDetalleTotalPlanilla::prepareEmpty(const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
+}
+
+TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla()
+{
+    return windowRegistry().instance<TFormDetalleTotalPlanilla>();
+}
+
+void VerPlanilla(const QString& idPlanilla, const QString& estadoPlanilla)
+{
+    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
+        return;
+    TFormDetalleTotalPlanilla& form = FormDetalleTotalPlanilla();
+    payrollreport::loadAndPreview(
+        u"/verPlanilla.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailSpec(),
+        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
+        u"Planilla de Desembolso - Caja"_s);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui { class TFormRegistroFeriado; }
+
+// "Adicionar días feriados": the date and description of a new holiday.
+class TFormRegistroFeriado : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormRegistroFeriado(QWidget* parent = nullptr);
+    ~TFormRegistroFeriado() override;
+
+    // Today's date and an empty description, as each registration starts.
+    void prepareForNew();
+    // The date as it is sent: "yyyy-MM-dd".
+    QString fechaFeriado() const;
+    QString descripcionFeriado() const;
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+private:
+    Ui::TFormRegistroFeriado* ui;
+};
+
+// The one registration window.
+TFormRegistroFeriado& FormRegistroFeriado();
+
+// Posts the new holiday of the registration window for the calendar's user.
+void GrabarRegistroFeriado();

@@ -1,0 +1,201 @@
+// The holiday calendar: opening from the payroll page, the cell clicks (annul, refusal,
+// reload after every click) and the registration window, against velunda-server (test data
+// set) and a capture server that counts the requests.
+#include "ServerFixture.h"
+#include "backend/Settings.h"
+#include "payroll/TFormFeriado.h"
+#include "payroll/TFormRegistroFeriado.h"
+#include "payroll/TabSheetGestionador.h"
+#include "rows/RowSet.h"
+#include "support/CaptureServer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/Widgets.h"
+#include "ui/LoginState.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint32 kResponsable = 3;   // the test data set's RESPONSABLE KEM user
+
+// The endpoint of a raw request ("/cargarDiasFeriados.php").
+QByteArray pathOf(const QByteArray& request)
+{
+    const qsizetype from = request.indexOf(' ') + 1;
+    return request.mid(from, request.indexOf(' ', from) - from);
+}
+
+QByteArray bodyOf(const QByteArray& request)
+{
+    return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
+TEST(Calendar, CellClicksAskTestTheStateAndAlwaysReload)
+{
+    FreshWindows windows;
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    const QByteArray list = CaptureServer::response("200 OK",
+        R"([{"idFeriado":"1","fechaFeriado":"2024-03-29","descripcionFeriado":"A","estadoFeriado":"REGISTRADO"},
+            {"idFeriado":"2","fechaFeriado":"2024-05-01","descripcionFeriado":"B","estadoFeriado":"PROCESADO"},
+            {"idFeriado":"3","fechaFeriado":"2024-04-10","descripcionFeriado":"C","estadoFeriado":"ANULADO"}])");
+    {
+        ScriptedDialogs opening;
+        loginState().IdUsuario = 9;
+        capture.reply(list);
+        MostrarCalendarioFeriados();
+        EXPECT_EQ(opening.texts(ScriptedDialogs::Shown::Modal), QStringList{u"TFormFeriado"_s});
+    }
+    TFormFeriado& form = FormFeriado();
+    ASSERT_EQ(form.MemDataset1().rowCount(), 3);
+    EXPECT_EQ(form.IdUsuario, 9);
+
+    const QByteArray load = "/cargarDiasFeriados.php", annul = "/anularDiasFeriados.php";
+    const QString refusal = u"La planilla no se puede anular. Ya se encuentra VERIFICADO"_s;
+    const struct {
+        const char* column;
+        int row;
+        bool ok;                       // the answer to the question, where one is asked
+        bool asks;
+        std::vector<QByteArray> requests;
+        QStringList messages;
+    } cases[] = {
+        {"eliminar", 0, true, true, {annul, load, load}, {}},
+        {"eliminar", 0, false, true, {load}, {}},
+        {"eliminar", 1, true, true, {load}, {refusal}},
+        {"eliminar", 1, false, true, {load}, {}},
+        {"eliminar", 2, true, true, {load}, {}},
+        {"verificar", 0, true, false, {load}, {}},
+        {"fechaFeriado", 0, true, false, {load}, {}},
+        {"descripcionFeriado", 1, true, false, {load}, {}},
+    };
+    for (const auto& k : cases) {
+        ScriptedDialogs scripted;
+        scripted.confirmAnswers.push_back(k.ok);
+        const size_t before = capture.requests().size();
+        for (size_t i = 0; i < k.requests.size(); ++i)
+            capture.reply(k.requests[i] == load ? list : CaptureServer::response("200 OK", "positivo"));
+        form.MemDataset1().setCurrentRow(k.row);
+        form.DBGrid1CellClick(QString::fromLatin1(k.column));
+
+        const std::string what = std::string(k.column) + " row " + std::to_string(k.row) + (k.ok ? " OK" : " Cancel");
+        EXPECT_EQ(scripted.questions(),
+                  k.asks ? QStringList{u"Esta seguro que desea eliminar!!!"_s} : QStringList{}) << what;
+        EXPECT_EQ(scripted.messages(), k.messages) << what;
+        const std::vector<QByteArray> all = capture.requests();
+        std::vector<QByteArray> paths;
+        for (size_t i = before; i < all.size(); ++i)
+            paths.push_back(pathOf(all[i]));
+        EXPECT_EQ(paths, k.requests) << what;
+        if (!k.requests.empty() && k.requests[0] == annul) {
+            EXPECT_EQ(bodyOf(all[before]), "idDiasFeriados=1&idUsuario=9");
+        }
+    }
+}
+
+class CalendarAgainstService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        loginState().IdUsuario = kResponsable;
+    }
+    // Registers through the window as the user would: the date, the typed description, Aceptar.
+    void registerHoliday(QDate date, const QString& typed)
+    {
+        dialogs.modalScripts.push_back([date, typed](QDialog* w) {
+            EXPECT_EQ(w->objectName(), u"TFormRegistroFeriado"_s);
+            EXPECT_EQ(child<QDateEdit>(w, "DateTimePicker1")->date(), QDate::currentDate());
+            EXPECT_TRUE(child<QLineEdit>(w, "Edit1")->text().isEmpty());
+            child<QDateEdit>(w, "DateTimePicker1")->setDate(date);
+            QTest::keyClicks(child<QLineEdit>(w, "Edit1"), typed);
+            child<QPushButton>(w, "SpeedButton1")->click();
+            return w->result();
+        });
+        FormFeriado().ToolButton1Click();
+    }
+    QStringList dates()
+    {
+        QStringList out;
+        const RowSet& rows = FormFeriado().MemDataset1();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.text(r, rows.columnIndex(u"fechaFeriado")) + u' ' + rows.text(r, rows.columnIndex(u"descripcionFeriado"));
+        return out;
+    }
+
+    FreshWindows windows;
+    ScriptedDialogs dialogs;
+    ServerFixture server;
+};
+
+TEST_F(CalendarAgainstService, CalendarButtonOpensTheListAndRegistrationAddsToIt)
+{
+    // "Calendario" of the payroll page
+    dialogs.modalScripts.push_back([](QDialog* w) {
+        EXPECT_EQ(w->objectName(), u"TFormFeriado"_s);
+        EXPECT_EQ(w->windowTitle(), u"Determinación dias Feriados"_s);
+        return int(QDialog::Rejected);
+    });
+    auto* calendario = child<QToolButton>(&payrollPage(), "BitBtn4");
+    EXPECT_FALSE(calendario->isHidden());
+    calendario->click();
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+    EXPECT_TRUE(dates().contains(u"2024-03-29 VIERNES SANTO"_s)) << dates().join(u'|').toStdString();
+    EXPECT_EQ(FormFeriado().IdUsuario, kResponsable);
+
+    registerHoliday(QDate(2024, 7, 16), u"fiesta de la paz"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Los datos fueron guardados exitosamente"_s});
+    EXPECT_TRUE(dates().contains(u"2024-07-16 FIESTA DE LA PAZ"_s)) << dates().join(u'|').toStdString();
+    EXPECT_EQ(FormRegistroFeriado().result(), QDialog::Accepted);
+
+    // the same day again: the service refuses, and no success is claimed
+    registerHoliday(QDate(2024, 7, 16), u"otra vez"_s);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_NE(dialogs.messages().last(), u"Los datos fueron guardados exitosamente"_s);
+
+    // Cancelar sends nothing
+    const int before = int(dates().size());
+    dialogs.modalScripts.push_back([](QDialog* w) {
+        child<QLineEdit>(w, "Edit1")->setText(u"X"_s);
+        child<QPushButton>(w, "SpeedButton2")->click();
+        return w->result();
+    });
+    FormFeriado().ToolButton1Click();
+    EXPECT_EQ(int(dates().size()), before);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+
+    // annul the new one: it is no longer REGISTRADO afterwards
+    RowSet& rows = FormFeriado().MemDataset1();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.text(r, rows.columnIndex(u"fechaFeriado")) == u"2024-07-16")
+            rows.setCurrentRow(r);
+    FormFeriado().DBGrid1CellClick(u"eliminar"_s);
+    QString state;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.text(r, rows.columnIndex(u"fechaFeriado")) == u"2024-07-16")
+            state = rows.text(r, rows.columnIndex(u"estadoFeriado"));
+    EXPECT_EQ(state, u"ANULADO"_s);
+
+    // a registration post that fails shows its text, no success, and the window closes;
+    // the reload that follows reaches the general error handler
+    server.stop();
+    FormRegistroFeriado().setResult(QDialog::Rejected);
+    dialogs.modalScripts.push_back([](QDialog* w) {
+        child<QPushButton>(w, "SpeedButton1")->click();
+        return w->result();
+    });
+    EXPECT_ANY_THROW(FormFeriado().ToolButton1Click());
+    EXPECT_EQ(dialogs.messages().size(), 3);
+    EXPECT_NE(dialogs.messages().last(), u"Los datos fueron guardados exitosamente"_s);
+    EXPECT_EQ(FormRegistroFeriado().result(), QDialog::Accepted);
+}
+
+}  // namespace
