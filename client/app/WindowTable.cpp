@@ -1,5 +1,11 @@
 #include "app/WindowTable.h"
 
+#include "admin/AdminWorkPages.h"
+#include "admin/TFormAdministracion.h"
+#include "admin/TFormDetalleComunicado.h"
+#include "admin/TFormDetalleRol.h"
+#include "admin/TFormDetalleRolUsuario.h"
+#include "admin/TFormDetalleUsuario.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "payroll/PayrollWorkPage.h"
 #include "payroll/TFormRegistroPlanilla.h"
@@ -24,7 +30,12 @@ void create()
 // TFormConsultaCaja, TFormReporteGeneral, TFormReporteComensalesRecibieron,
 // TFormReporteComedor. Each window the program has takes its place in that order here.
 constexpr void (*kSecondaryWindows[])() = {
+    create<TFormAdministracion>,
+    create<TFormDetalleRolUsuario>,
+    create<TFormDetalleUsuario>,
     create<TFormProceso>,
+    create<TFormDetalleRol>,
+    create<TFormDetalleComunicado>,
     create<TFormRegistroPlanilla>,
     create<TFormImprimirCheque>,
 };
@@ -41,6 +52,8 @@ const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
         payrollWorkPage(),
+        administradorWorkPage(),
+        comunicadorWorkPage(),
     };
     return pages;
 }
