@@ -7,9 +7,11 @@
 #include "report/Logo.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
+#include "ui/Showing.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +20,13 @@ TFormAdministracion::TFormAdministracion(QWidget* parent) : QDialog(parent), ui(
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setWindowState(Qt::WindowMaximized);
+    // Full screen: the whole work area of its screen, also where no window manager
+    // maximises it.
+    onEachShowing(this, [this] {
+        if (QScreen* where = screen())
+            setGeometry(where->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    });
     ui->ImageFondo->setPixmap(QPixmap::fromImage(report::logo()));
     connectHandler(ui->Usuarios, &QAction::triggered, this, &TFormAdministracion::UsuariosClick);
     connectHandler(ui->Rol, &QAction::triggered, this, &TFormAdministracion::RolClick);
