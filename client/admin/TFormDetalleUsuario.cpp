@@ -88,6 +88,8 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
     ui->ToolButton1->setIcon(programIcon(Image::Insertar));
     ui->ToolButton3->setIcon(programIcon(Image::Volver));
     look::styleButton(ui->Button1, "primary");
+    // Enter in a box presses "Grabar"; Enter on a focused "Cancelar" presses that one.
+    ui->Button1->setDefault(true);
     look::styleButton(ui->Button2, "danger");
     look::applyFocusRing(this);
 

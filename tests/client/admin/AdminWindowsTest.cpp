@@ -559,3 +559,35 @@ TEST_F(Captured, GrantWithoutAUserPostsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Enter in the box presses "Grabar"; Enter on a focused "Cancelar" cancels.
+TEST_F(Captured, EnterPressesGrabarOrTheFocusedCancelar)
+{
+    TFormDetalleRol& roles = FormDetalleRol();
+    answer(R"([{"idRol":"3","rol":"CAJA"}])");
+    roles.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roles));
+    roles.ToolButton1Click();
+    QLineEdit* edit = child<QLineEdit>(&roles, "Edit1");
+    type(edit, u"tesoreria"_s);
+    const size_t before = capture.requests().size();
+    answer("positivo");
+    answer(R"([{"idRol":"3","rol":"CAJA"}])");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(capture.requests().size(), before + 2);
+    EXPECT_EQ(bodyOf(capture.requests()[before]), "descripcionRol=TESORERIA");
+
+    roles.ToolButton1Click();
+    type(edit, u"otro"_s);
+    auto* cancelar = child<QPushButton>(&roles, "Button2");
+    cancelar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancelar, Qt::Key_Return);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(capture.requests().size(), before + 2);
+    roles.hide();
+}
+
+} // namespace
