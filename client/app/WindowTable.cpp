@@ -1,5 +1,11 @@
 #include "app/WindowTable.h"
 
+#include "admin/AdminWorkPages.h"
+#include "admin/TFormAdministracion.h"
+#include "admin/TFormDetalleComunicado.h"
+#include "admin/TFormDetalleRol.h"
+#include "admin/TFormDetalleRolUsuario.h"
+#include "admin/TFormDetalleUsuario.h"
 #include "cashier/CashierWorkPage.h"
 #include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
@@ -38,7 +44,12 @@ void create()
 // TFormConsultaCaja, TFormReporteGeneral, TFormReporteComensalesRecibieron,
 // TFormReporteComedor. Each window the program has takes its place in that order here.
 constexpr void (*kSecondaryWindows[])() = {
+    create<TFormAdministracion>,
+    create<TFormDetalleRolUsuario>,
+    create<TFormDetalleUsuario>,
     create<TFormProceso>,
+    create<TFormDetalleRol>,
+    create<TFormDetalleComunicado>,
     create<TFormFeriado>,
     create<TFormRegistroFeriado>,
     create<TFormRegistroPlanilla>,
@@ -69,6 +80,9 @@ const std::vector<WorkPage>& workPages()
         cashierWorkPage(),
         payrollWorkPage(),
         diningWorkPage(),
+        administradorWorkPage(),
+        comunicadorWorkPage(),
     };
     return pages;
 }
+

@@ -1,0 +1,29 @@
+#include "admin/AdminWorkPages.h"
+
+#include "admin/TFormAdministracion.h"
+#include "admin/TFormDetalleComunicado.h"
+#include "ui/Dialogs.h"
+#include "ui/LoginState.h"
+#include "ui/Profiles.h"
+
+using namespace Qt::StringLiterals;
+
+WorkPage administradorWorkPage()
+{
+    WorkPage p;
+    p.objectName = u"TFormAdministracion"_s;
+    p.profile = profiles::administrador;
+    p.enter = [](const std::function<void()>&) {
+        AbrirAdministracion(loginState().Usuario, loginState().IdUsuario);
+    };
+    return p;
+}
+
+WorkPage comunicadorWorkPage()
+{
+    WorkPage p;
+    p.objectName = u"TFormDetalleComunicado"_s;
+    p.profile = profiles::comunicador;
+    p.enter = [](const std::function<void()>&) { dialogs().showModal(&FormDetalleComunicado()); };
+    return p;
+}

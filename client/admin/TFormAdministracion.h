@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+namespace Ui { class TFormAdministracion; }
+
+// The administration window of the ADMINISTRADOR profile: a full-screen window whose only
+// content is its menu, leading to the user accounts, the roles and the announcements.
+// Every window it opens is kept above it.
+class TFormAdministracion : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormAdministracion(QWidget* parent = nullptr);
+    ~TFormAdministracion() override;
+
+    // The logged-in user (set at every login and by the profile choice); the announcements
+    // are written in the name of IdUsuario.
+    qint32 IdUsuario = 0;
+    QString NombreUsuario;
+
+    void UsuariosClick();
+    void RolClick();
+    void ComunicadoClick();
+    void SalirClick();
+
+private:
+    int showAbove(QDialog* window);
+
+    Ui::TFormAdministracion* ui;
+};
+
+// The one administration window (the window registry's).
+TFormAdministracion& FormAdministracion();
+
+// The ADMINISTRADOR profile: caption "Administrador del KEM - <user> [<id>]", the user's
+// name and id, shown modally over the profile page.
+void AbrirAdministracion(const QString& usuario, qint32 idUsuario);
