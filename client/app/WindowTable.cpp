@@ -85,4 +85,3 @@ const std::vector<WorkPage>& workPages()
     };
     return pages;
 }
-
