@@ -12,6 +12,7 @@
 #include "payroll/TFormDetallePlanillaparaBanco.h"
 #include "payroll/TFormDetalleTotalPlanilla.h"
 #include "payroll/TFormFeriado.h"
+#include "payroll/RLReportBecarios.h"
 #include "payroll/TFormImprimirDetalleMes.h"
 #include "payroll/TFormReporteGeneral.h"
 #include "payroll/TFormRegistroPlanilla.h"
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,27 @@ const FieldSpec kFields[] = {
     {field::mes, 20},
 };
 
+// The holders row set's fields and sizes in bytes.
+struct BecarioField {
+    QString name;
+    int size;
+};
+const BecarioField kBecarioFields[] = {
+    {u"numero"_s, 10}, {u"nombreCompleto"_s, 200}, {u"ci"_s, 20}, {u"kem"_s, 20},
+    {u"facultad"_s, 200}, {u"renovante"_s, 50}, {u"estadoPostulacion"_s, 100},
+    {u"fechaInicial"_s, 50}, {u"fechaFinal"_s, 50}, {u"id"_s, 30}, {u"celular"_s, 50},
+    {u"telefono"_s, 50}, {u"modalidad"_s, 100}, {u"cuenta"_s, 100}, {u"forma"_s, 100},
+    {u"operacion"_s, 100}, {u"carrera"_s, 150}, {u"gestion"_s, 5}, {u"glosa"_s, 255},
+};
+
+// The holders columns the filter looks into; any other selected column lets every row pass.
+bool filtraPorColumna(const QString& field)
+{
+    static const QStringList filtrables{u"cuenta"_s, u"kem"_s, u"nombreCompleto"_s, u"fechaFinal"_s,
+                                        u"fechaInicial"_s, u"ci"_s, u"estadoPostulacion"_s, u"renovante"_s};
+    return filtrables.contains(field);
+}
+
 const KeyMap& planillaKeys()
 {
     static const KeyMap keys = [] {
@@ -91,6 +114,11 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         rows_->addTextColumn(f.name, f.size);
     rows_->setObjectName(u"MemDatasetPlanilla"_s);
 
+    becarios_ = std::make_unique<RowSet>();
+    for (const BecarioField& f : kBecarioFields)
+        becarios_->addTextColumn(f.name, f.size);
+    becarios_->setObjectName(u"MemDatasetBecarios"_s);
+
     ui->setupUi(this);
 
     ui->ImageLogo->setPixmap(QPixmap::fromImage(report::logo()));
@@ -98,8 +126,11 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->BitBtn3->setIcon(programIcon(Image::Volver));
     ui->ToolButton8->setIcon(programIcon(Image::NuevaPlanilla));
     ui->BitBtn4->setIcon(programIcon(Image::Calendario));
-    // The holders page is not part of the program yet.
-    ui->BitBtn8->setVisible(false);
+    ui->BitBtn8->setIcon(programIcon(Image::Becario));
+    ui->ToolButton5->setIcon(programIcon(Image::Buscar));
+    ui->ToolButton6->setIcon(programIcon(Image::Imprimir));
+    // The holders search window is not part of the program yet; its button stays away.
+    ui->ToolButton5->setVisible(false);
 
     // DBGrid5's columns in display order, with their title hints and cell actions.
     actions_ = GridActions({
@@ -173,6 +204,45 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->DBGrid5->setFont(gridFont);
     ui->PageControl2->setCurrentWidget(ui->planillas);
 
+    becarioActions_ = GridActions({
+        dataColumn(u"numero"_s, u"Nro."_s, 50),
+        dataColumn(u"nombreCompleto"_s, u"Nombre Completo"_s, 200),
+        dataColumn(u"ci"_s, u"C.I"_s, 80),
+        dataColumn(u"kem"_s, u"Cod. Kem"_s, 80),
+        dataColumn(u"facultad"_s, u"Facultad"_s, 200),
+        dataColumn(u"renovante"_s, u"Tipo"_s, 80),
+        dataColumn(u"estadoPostulacion"_s, u"Estado"_s, 80),
+        dataColumn(u"fechaInicial"_s, u"Fec. Ini."_s, 80),
+        dataColumn(u"fechaFinal"_s, u"Fec. Fin"_s, 80),
+        actionColumn(u"modificar"_s, u"Editar"_s, -1, programIcon(Image::Editar), QString(),
+                     [this] { abrirEdicion(); }),
+        dataColumn(u"id"_s, u"id"_s, -1, true),
+    });
+    ui->DBGrid4->setRowSet(becarios_.get());
+    becarioActions_.attach(ui->DBGrid4, this);
+    ui->DBGrid4->setRowHeight(32);
+    ui->DBGrid4->setAlternatingRowColors(true);
+    QPalette gridPalette = ui->DBGrid4->palette();
+    gridPalette.setColor(QPalette::AlternateBase, gridPalette.color(QPalette::ToolTipBase));
+    ui->DBGrid4->setPalette(gridPalette);
+    // The four edits show the current holder; while CI and account are being edited they
+    // stay on the holder being edited.
+    connect(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
+    connect(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
+    connect(becarios_.get(), &RowSet::reset, this, [this] {
+        // A new load replaces the holder being edited: the edit ends without sending.
+        if (filaEditada_ >= 0 && (filaEditada_ >= becarios_->rowCount()
+                                  || becarios_->text(filaEditada_, becarios_->columnIndex(u"id")) != idEditado_))
+            cerrarEdicion();
+        mostrarBecario();
+    });
+
+    connectHandler(ui->BitBtn8, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn8Click);
+    connectHandler(ui->ToolButton6, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton6Click);
+    connectHandler(ui->Button4, &QPushButton::clicked, this, &TabSheetGestionador::Button4Click);
+    connectHandler(ui->Button5, &QPushButton::clicked, this, &TabSheetGestionador::Button5Click);
+    connectHandler(ui->Button6, &QPushButton::clicked, this, &TabSheetGestionador::Button6Click);
+
     connectHandler(ui->BitBtn5, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn5Click);
     connectHandler(ui->BitBtn3, &QToolButton::clicked, this, [this] {
         if (volver_)
@@ -192,6 +262,7 @@ TabSheetGestionador::~TabSheetGestionador()
 }
 
 RowSet& TabSheetGestionador::MemDatasetPlanilla() const { return *rows_; }
+RowSet& TabSheetGestionador::MemDatasetBecarios() const { return *becarios_; }
 
 void TabSheetGestionador::setVolver(std::function<void()> volver)
 {
@@ -202,8 +273,7 @@ void TabSheetGestionador::enterForProfile(const std::function<void()>& show)
 {
     CargarPlanilla();
     show();
-    // The holders page comes first; until it is built the payroll list opens.
-    ui->PageControl2->setCurrentWidget(ui->planillas);
+    ui->PageControl2->setCurrentWidget(ui->becarios);
 }
 
 void TabSheetGestionador::showProcesando(bool visible)
@@ -221,6 +291,111 @@ void TabSheetGestionador::showProcesando(bool visible)
 void TabSheetGestionador::BitBtn5Click()
 {
     ui->PageControl2->setCurrentWidget(ui->planillas);
+}
+
+void TabSheetGestionador::BitBtn8Click()
+{
+    ui->PageControl2->setCurrentWidget(ui->becarios);
+}
+
+void TabSheetGestionador::ToolButton6Click()
+{
+    ImprimirBecarios(*becarios_);
+}
+
+// "Filtrar": the text is looked for, letter case as typed, in the grid's selected column.
+void TabSheetGestionador::Button4Click()
+{
+    const QString texto = ui->Edit14->text();
+    if (texto.isEmpty()) {
+        dialogs().message(u"Por favor introce datos para la busqueda!!"_s);
+        ui->Edit14->setFocus();
+        return;
+    }
+    becarios_->setFiltered(false);
+    if (texto == u"%"_s)
+        return;
+    DataGrid* grid = ui->DBGrid4;
+    becarios_->setFilter([grid, texto](const RowSet& rows, int row) {
+        const QString field = grid->selectedField();
+        if (!filtraPorColumna(field))
+            return true;
+        return rows.text(row, rows.columnIndex(field)).contains(texto, Qt::CaseSensitive);
+    });
+    becarios_->setFilterCaseInsensitive(true);
+    becarios_->setFiltered(true);
+}
+
+void TabSheetGestionador::DBGrid4CellClick(const QString& fieldName)
+{
+    becarioActions_.cellClicked(fieldName);
+}
+
+void TabSheetGestionador::abrirEdicion()
+{
+    if (becarios_->currentRow() < 0)
+        return;
+    filaEditada_ = becarios_->currentRow();
+    idEditado_ = becarios_->text(u"id");
+    mostrarBecario();
+    ui->DBEdit2->setReadOnly(false);
+    ui->DBEdit3->setReadOnly(false);
+    ui->Button5->setEnabled(true);
+    ui->Button6->setEnabled(true);
+    ui->DBEdit2->setFocus();
+    ui->DBEdit2->selectAll();
+}
+
+void TabSheetGestionador::cerrarEdicion()
+{
+    filaEditada_ = -1;
+    idEditado_.clear();
+    ui->DBEdit2->setReadOnly(true);
+    ui->DBEdit3->setReadOnly(true);
+    ui->Button5->setEnabled(false);
+    ui->Button6->setEnabled(false);
+    mostrarBecario();
+}
+
+void TabSheetGestionador::mostrarBecario()
+{
+    // The edits keep what the user is typing while a holder is being edited.
+    if (filaEditada_ >= 0)
+        return;
+    const RowSet& rows = *becarios_;
+    ui->DBEdit1->setText(rows.text(u"nombreCompleto"));
+    ui->DBEdit2->setText(rows.text(u"ci"));
+    ui->DBEdit3->setText(rows.text(u"cuenta"));
+    ui->DBEdit4->setText(rows.text(u"glosa"));
+}
+
+// "Grabar": the holder being edited takes the typed CI and account once the service took
+// them; on a failure or a refusal it keeps the stored ones.
+void TabSheetGestionador::Button5Click()
+{
+    if (filaEditada_ < 0)
+        return;
+    if (!dialogs().confirm(u"Esta seguro que desea Modificar!!!"_s))
+        return;
+    const int fila = filaEditada_;
+    const QString ci = ui->DBEdit2->text();
+    const QString cuenta = ui->DBEdit3->text();
+    const bool grabado = ModificarBecario(idEditado_, ui->DBEdit1->text(), ci, cuenta);
+    filaEditada_ = -1;
+    if (grabado && fila < becarios_->rowCount()) {
+        const int actual = becarios_->currentRow();
+        becarios_->setCurrentRow(fila);
+        becarios_->setText(u"ci", ci);
+        becarios_->setText(u"cuenta", cuenta);
+        becarios_->setCurrentRow(actual);
+    }
+    cerrarEdicion();
+}
+
+// "Cancelar": the edits close; nothing is sent.
+void TabSheetGestionador::Button6Click()
+{
+    cerrarEdicion();
 }
 
 void TabSheetGestionador::ToolButton8Click()
@@ -355,4 +530,16 @@ void AnularPlanilla(const QString& idPlanilla, const QString&, const QString&)
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });
     CargarPlanilla();
+}
+
+bool ModificarBecario(const QString& id, const QString& nombreCompleto, const QString& ci,
+                      const QString& cuenta)
+{
+    QByteArray answer;
+    if (!showingOwnText([&] {
+            answer = PostForm(u"/modificarBecario.php"_s, {u"id="_s + id, u"nombreCompleto="_s + nombreCompleto,
+                                                           u"ci="_s + ci, u"cuenta="_s + cuenta});
+        }))
+        return false;
+    return !refused(answer);
 }
