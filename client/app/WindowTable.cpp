@@ -10,6 +10,9 @@
 #include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/DiningWorkPage.h"
+#include "folders/FoldersWorkPage.h"
+#include "folders/TFormBuscarCodigoKems.h"
+#include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "dining/TFormImprimirDetalleComedor.h"
 #include "dining/TFormImprimirTicket.h"
@@ -46,6 +49,8 @@ void create()
 constexpr void (*kSecondaryWindows[])() = {
     create<TFormAdministracion>,
     create<TFormDetalleRolUsuario>,
+    create<TFormBuscarFacultadTipoGestion>,
+    create<TFormBuscarCodigoKems>,
     create<TFormDetalleUsuario>,
     create<TFormProceso>,
     create<TFormDetalleRol>,
@@ -77,6 +82,7 @@ void createSecondaryWindows()
 const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
+        foldersWorkPage(),
         cashierWorkPage(),
         payrollWorkPage(),
         diningWorkPage(),
