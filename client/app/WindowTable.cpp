@@ -13,6 +13,8 @@
 #include "folders/FoldersWorkPage.h"
 #include "folders/TFormBuscarCodigoKems.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "folders/TFormImprimirDetalleDigitalizacion.h"
+#include "folders/TFormParametroImpresionDigitalizacion.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "dining/TFormImprimirDetalleComedor.h"
 #include "dining/TFormImprimirTicket.h"
@@ -65,6 +67,8 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormDetalleFechaHoraTalonario>,
     create<TFormImprimirTicket>,
     create<TFormImprimirDetalleMes>,
+    create<TFormImprimirDetalleDigitalizacion>,
+    create<TFormParametroImpresionDigitalizacion>,
     create<TFormConsultaCaja>,
     create<TFormReporteGeneral>,
     create<TFormReporteComensalesRecibieron>,

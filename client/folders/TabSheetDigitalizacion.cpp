@@ -4,6 +4,7 @@
 #include "backend/PostForm.h"
 #include "folders/TFormBuscarCodigoKems.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "folders/TFormParametroImpresionDigitalizacion.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
@@ -171,6 +172,7 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     QToolButton* ToolButton1 = addButton(u"ToolButton1", Image::Volver);
     QToolButton* ToolButton2 = addButton(u"ToolButton2", Image::Buscar);
     QToolButton* ToolButton3 = addButton(u"ToolButton3", Image::BuscarPersona);
+    QToolButton* ToolButton4 = addButton(u"ToolButton4", Image::Imprimir);
     layout->addWidget(ToolBar1);
 
     DBGrid1 = new DataGrid(this);
@@ -238,6 +240,7 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     connectHandler(ToolButton1, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton1Click);
     connectHandler(ToolButton2, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton2Click);
     connectHandler(ToolButton3, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton3Click);
+    connectHandler(ToolButton4, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton4Click);
     connectHandler(Button1, &QPushButton::clicked, this, &TabSheetDigitalizacion::Button1Click);
 }
 
@@ -265,6 +268,11 @@ void TabSheetDigitalizacion::ToolButton3Click()
     TFormBuscarCodigoKems& search = FormBuscarCodigoKems();
     search.findChild<QLineEdit*>(u"EditCodigoKem"_s)->clear();
     dialogs().showModal(&search);
+}
+
+void TabSheetDigitalizacion::ToolButton4Click()
+{
+    dialogs().showModal(&FormParametroImpresionDigitalizacion());
 }
 
 void TabSheetDigitalizacion::Button1Click()

@@ -35,6 +35,7 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void ToolButton3Click();
+    void ToolButton4Click();
     void Button1Click();
 
 private:
