@@ -10,6 +10,11 @@
 #include "cashier/TFormConsultaCaja.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/DiningWorkPage.h"
+#include "folders/FoldersWorkPage.h"
+#include "folders/TFormBuscarCodigoKems.h"
+#include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "folders/TFormImprimirDetalleDigitalizacion.h"
+#include "folders/TFormParametroImpresionDigitalizacion.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "dining/TFormImprimirDetalleComedor.h"
 #include "dining/TFormImprimirTicket.h"
@@ -46,6 +51,8 @@ void create()
 constexpr void (*kSecondaryWindows[])() = {
     create<TFormAdministracion>,
     create<TFormDetalleRolUsuario>,
+    create<TFormBuscarFacultadTipoGestion>,
+    create<TFormBuscarCodigoKems>,
     create<TFormDetalleUsuario>,
     create<TFormProceso>,
     create<TFormDetalleRol>,
@@ -60,6 +67,8 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormDetalleFechaHoraTalonario>,
     create<TFormImprimirTicket>,
     create<TFormImprimirDetalleMes>,
+    create<TFormImprimirDetalleDigitalizacion>,
+    create<TFormParametroImpresionDigitalizacion>,
     create<TFormConsultaCaja>,
     create<TFormReporteGeneral>,
     create<TFormReporteComensalesRecibieron>,
@@ -77,6 +86,7 @@ void createSecondaryWindows()
 const std::vector<WorkPage>& workPages()
 {
     static const std::vector<WorkPage> pages{
+        foldersWorkPage(),
         cashierWorkPage(),
         payrollWorkPage(),
         diningWorkPage(),

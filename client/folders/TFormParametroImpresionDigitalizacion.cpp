@@ -1,0 +1,100 @@
+#include "folders/TFormParametroImpresionDigitalizacion.h"
+
+#include "backend/PostForm.h"
+#include "folders/FolderSearch.h"
+#include "folders/TFormImprimirDetalleDigitalizacion.h"
+#include "report/loader/ReportLoader.h"
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/LoginState.h"
+#include "ui/Look.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormParametroImpresionDigitalizacion::TFormParametroImpresionDigitalizacion(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"TFormParametroImpresionDigitalizacion"_s);
+    setWindowTitle(u"Impresión de datos digitalizados"_s);
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+
+    auto* form = new QFormLayout;
+    auto picker = [this](const char16_t* name) {
+        auto* p = new QDateEdit(QDate(2022, 8, 3), this);
+        p->setObjectName(QString::fromUtf16(name));
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(u"dd' de 'MMMM' de 'yyyy"_s);
+        return p;
+    };
+    auto* Label1 = new QLabel(u"Fecha Inicial:"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    DateTimePicker1 = picker(u"DateTimePicker1");
+    form->addRow(Label1, DateTimePicker1);
+    auto* Label2 = new QLabel(u"Fecha Final:"_s, this);
+    Label2->setObjectName(u"Label2"_s);
+    DateTimePicker2 = picker(u"DateTimePicker2");
+    form->addRow(Label2, DateTimePicker2);
+
+    auto* SpeedButton1 = new QPushButton(u"Aceptar"_s, this);
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    SpeedButton1->setAutoDefault(false);
+    look::styleButton(SpeedButton1, "primary");
+    auto* SpeedButton2 = new QPushButton(u"Cancelar"_s, this);
+    SpeedButton2->setObjectName(u"SpeedButton2"_s);
+    SpeedButton2->setAutoDefault(false);
+    look::styleButton(SpeedButton2, "danger");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    look::applyFocusRing(this);
+
+    connectHandler(SpeedButton1, &QPushButton::clicked, this,
+                   &TFormParametroImpresionDigitalizacion::SpeedButton1Click);
+    connectHandler(SpeedButton2, &QPushButton::clicked, this,
+                   &TFormParametroImpresionDigitalizacion::SpeedButton2Click);
+}
+
+void TFormParametroImpresionDigitalizacion::SpeedButton1Click()
+{
+    ImprimirDetalleDigitalizacion();
+}
+
+void TFormParametroImpresionDigitalizacion::SpeedButton2Click()
+{
+    reject();
+}
+
+TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion()
+{
+    return windowRegistry().instance<TFormParametroImpresionDigitalizacion>();
+}
+
+void ImprimirDetalleDigitalizacion()
+{
+    const TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
+    const QString inicio = window.findChild<QDateEdit*>(u"DateTimePicker1"_s)->date().toString(u"yyyy-MM-dd"_s);
+    const QString fin = window.findChild<QDateEdit*>(u"DateTimePicker2"_s)->date().toString(u"yyyy-MM-dd"_s);
+    TFormImprimirDetalleDigitalizacion& report = FormImprimirDetalleDigitalizacion();
+    report::ReportLoadSpec spec = folderSearchSpec();
+    spec.keys.emplace_back(u"horaRegistrado"_s, u"horaRegistrado"_s);
+    spec.options.rowNumberColumn.clear();
+    const report::ReportLoad load = report::loadReportRows(
+        [&] {
+            return PostForm(u"/imprimirDetalleDigitalizacion.php"_s,
+                            {u"idUsuario="_s + loginState().Usuario, u"fechaInicio="_s + inicio, u"fechaFin="_s + fin});
+        },
+        report.MemDataset1, spec);
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        dialogs().message(load.error);
+    dialogs().preview(report.prepare(), u"Detalle de documentos digitalizados"_s);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QDateEdit;
+
+// "Impresión de datos digitalizados": the range of registration dates of the registrar's
+// digitization report. The dates start at 3 August 2022 and keep the last choice.
+class TFormParametroImpresionDigitalizacion : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormParametroImpresionDigitalizacion(QWidget* parent = nullptr);
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+private:
+    QDateEdit* DateTimePicker1;
+    QDateEdit* DateTimePicker2;
+};
+
+TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion();
+
+// Loads the documents of the logged-in user between the two dates from
+// "/imprimirDetalleDigitalizacion.php" and opens the report's preview; after "negativo", an
+// empty answer, "[]" or a failure (its own text shown) the preview shows the rows of the last
+// report that loaded.
+void ImprimirDetalleDigitalizacion();

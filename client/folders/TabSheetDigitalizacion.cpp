@@ -1,0 +1,437 @@
+#include "folders/TabSheetDigitalizacion.h"
+
+#include "backend/FailureWays.h"
+#include "backend/PostForm.h"
+#include "folders/TFormBuscarCodigoKems.h"
+#include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "folders/TFormParametroImpresionDigitalizacion.h"
+#include "rows/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/Icons.h"
+#include "ui/LoginState.h"
+#include "ui/Profiles.h"
+#include "ui/WindowRegistry.h"
+#include "viewer/TFormProceso.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The folder row set's fields, each named once.
+namespace field {
+const QString Nro = u"Nro"_s;
+const QString codigoFolder = u"codigoFolder"_s;
+const QString nombreEstudiante = u"nombreEstudiante"_s;
+const QString ci = u"ci"_s;
+const QString NombreCarrera = u"NombreCarrera"_s;
+const QString becado = u"becado"_s;
+const QString documento = u"documento"_s;
+const QString estado = u"estado"_s;
+const QString codigoKem = u"codigoKem"_s;
+const QString idUsuario = u"idUsuario"_s;
+const QString ver = u"ver"_s;
+const QString subir = u"subir"_s;
+const QString verificar = u"verificar"_s;
+const QString anular = u"anular"_s;
+const QString nombreFacultad = u"nombreFacultad"_s;
+const QString gestion = u"gestion"_s;
+const QString tipo = u"tipo"_s;
+const QString Insertar = u"Insertar"_s;
+const QString fechaRegistrado = u"fechaRegistrado"_s;
+} // namespace field
+
+// In row set order, with the size in bytes of each. idUsuario holds the longest user name
+// the service accepts, so that every uploader still equals his own name.
+const std::pair<const QString&, int> kFields[] = {
+    {field::Nro, 5},         {field::codigoFolder, 10}, {field::nombreEstudiante, 50},
+    {field::ci, 15},         {field::NombreCarrera, 20}, {field::becado, 10},
+    {field::documento, 30},  {field::estado, 12},        {field::codigoKem, 10},
+    {field::idUsuario, 30},  {field::ver, 1},            {field::subir, 1},
+    {field::verificar, 1},   {field::anular, 1},         {field::nombreFacultad, 50},
+    {field::gestion, 4},     {field::tipo, 15},          {field::Insertar, 1},
+    {field::fechaRegistrado, 10},
+};
+
+// The columns the filter searches; on any other current column every row passes.
+const QString kFilterable[] = {field::nombreEstudiante, field::ci, field::codigoKem,
+                               field::tipo, field::becado, field::idUsuario};
+
+const QString kRegistrado = u"REGISTRADO"_s;
+const QString kVerificado = u"VERIFICADO"_s;
+const QString kExito = u"Los datos se procesaron exitosamente"_s;
+const QString kDatosFolder =
+    u"El codigo kem o la gestion del folder no son validos: no se puede subir el documento!!!"_s;
+
+bool allDigits(const QString& text, int count)
+{
+    if (text.size() != count)
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Copies the chosen file into the temporal folder under the upload name of the document
+// with the given seconds; a file already there is never replaced (the next second is
+// taken). Returns the copy's path; a copy that cannot be made is the action's failure.
+QString copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
+                       qint64 seconds)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
+        const QString subida = temporalFolder() + u'f' + codigoKem + gestion + u'_'
+                               + QString::number(seconds) + u".pdf"_s;
+        if (QFileInfo::exists(subida))
+            continue;
+        if (QFile::copy(elegido, subida))
+            return subida;
+        throw std::runtime_error((u"No se pudo copiar el archivo "_s + QDir::toNativeSeparators(elegido)
+                                  + u" a "_s + QDir::toNativeSeparators(subida) + u'.')
+                                     .toStdString());
+    }
+    throw std::runtime_error("No hay nombre libre en la carpeta temporal.");
+}
+
+// Removes the copy when the action did not succeed, whatever way it leaves.
+struct CopyGuard {
+    QString path;
+    bool keep = false;
+    ~CopyGuard()
+    {
+        if (!keep && !path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+} // namespace
+
+QString nombreDocumento(const QString& codigoKem, const QString& gestion)
+{
+    return u'f' + codigoKem + gestion + u".pdf"_s;
+}
+
+qint64 localSecondsAsUtc()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+QString temporalFolder()
+{
+    return QCoreApplication::applicationDirPath() + u"/temporal/"_s;
+}
+
+TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(u"TabSheetDigitalizacion"_s);
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    for (const auto& [name, size] : kFields)
+        MemDataset1.addTextColumn(name, size);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new QHBoxLayout;
+    Edit4 = new QLineEdit(this);
+    Edit4->setObjectName(u"Edit4"_s);
+    Button1 = new QPushButton(u"Buscar"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setAutoDefault(false);
+    panel->addWidget(Edit4);
+    panel->addWidget(Button1);
+    panel->addStretch();
+    layout->addLayout(panel);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    ToolBar1->setIconSize(QSize(32, 32));
+    auto addButton = [this](const char16_t* name, int image) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromUtf16(name));
+        button->setIcon(programIcon(image));
+        button->setIconSize(QSize(32, 32));
+        ToolBar1->addWidget(button);
+        return button;
+    };
+    QToolButton* ToolButton1 = addButton(u"ToolButton1", Image::Volver);
+    QToolButton* ToolButton2 = addButton(u"ToolButton2", Image::Buscar);
+    QToolButton* ToolButton3 = addButton(u"ToolButton3", Image::BuscarPersona);
+    QToolButton* ToolButton4 = addButton(u"ToolButton4", Image::Imprimir);
+    layout->addWidget(ToolBar1);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    layout->addWidget(DBGrid1, 1);
+
+    actions_ = GridActions({
+        dataColumn(field::Nro, u"Nro"_s, 50),
+        dataColumn(field::codigoFolder, u"codigoFolder"_s, 0),
+        dataColumn(field::nombreEstudiante, u"nombreEstudiante"_s, 200),
+        dataColumn(field::ci, u"ci"_s, 87),
+        dataColumn(field::codigoKem, u"codigoKem"_s, 87),
+        dataColumn(field::nombreFacultad, u"NombreFacultad"_s, 150),
+        dataColumn(field::NombreCarrera, u"NombreCarrera"_s, 0),
+        dataColumn(field::gestion, u"gestion"_s, 60),
+        dataColumn(field::becado, u"becado"_s, 60),
+        dataColumn(field::documento, u"documento"_s, 0),
+        dataColumn(field::tipo, u"tipo"_s, 60),
+        dataColumn(field::estado, u"estado"_s, 70),
+        dataColumn(field::idUsuario, u"idUsuario"_s, 60),
+        dataColumn(field::fechaRegistrado, u"Fec. Reg."_s, -1),
+        actionColumn(field::ver, u"Ver"_s, 60, programIcon(Image::Ver), {}, [this] { ver(); }),
+        actionColumn(field::subir, u"Upload"_s, 60, programIcon(Image::Subir), {}, [this] { subir(); }),
+        actionColumn(field::verificar, u"Verificar"_s, 65, programIcon(Image::Verificar), {},
+                     [this] { verificar(); }),
+        actionColumn(field::anular, u"Anular"_s, 60, programIcon(Image::Anular), {}, [this] { anular(); }),
+        actionColumn(field::Insertar, u"Insertar"_s, 65, programIcon(Image::Insertar), {},
+                     [this] { insertar(); }),
+    });
+    DBGrid1->setRowSet(&MemDataset1);
+    actions_.attach(DBGrid1, this);
+    // The action columns' own colours.
+    const std::pair<const QString&, QColor> colours[] = {
+        {field::ver, QColor(255, 255, 225)},      {field::subir, QColor(215, 228, 242)},
+        {field::verificar, QColor(244, 247, 252)}, {field::anular, QColor(192, 220, 192)},
+        {field::Insertar, QColor(240, 240, 240)},
+    };
+    std::vector<GridColumn> columns = actions_.columns();
+    for (GridColumn& column : columns)
+        for (const auto& [name, colour] : colours)
+            if (column.field == name)
+                column.colour = colour;
+    DBGrid1->setColumns(std::move(columns));
+    DBGrid1->setRowHeight(30);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setAlternatingRowColors(true);
+    QFont font = DBGrid1->font();
+    font.setPixelSize(16);
+    DBGrid1->setFont(font);
+    QPalette palette = DBGrid1->palette();
+    palette.setColor(QPalette::AlternateBase, QColor(255, 255, 225));
+    DBGrid1->setPalette(palette);
+
+    // The predicate reads the grid's current column and the search text each time it runs.
+    MemDataset1.setFilterCaseInsensitive(false);
+    MemDataset1.setFilter([this](const RowSet& rows, int row) {
+        const QString column = DBGrid1->selectedField();
+        for (const QString& name : kFilterable)
+            if (column.compare(name, Qt::CaseInsensitive) == 0)
+                return rows.contains(row, rows.columnIndex(name), Edit4->text());
+        return true;
+    });
+
+    connectHandler(ToolButton1, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton1Click);
+    connectHandler(ToolButton2, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton2Click);
+    connectHandler(ToolButton3, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton3Click);
+    connectHandler(ToolButton4, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton4Click);
+    connectHandler(Button1, &QPushButton::clicked, this, &TabSheetDigitalizacion::Button1Click);
+}
+
+void TabSheetDigitalizacion::ToolButton1Click()
+{
+    if (QWidget* main = windowRegistry().mainWindow())
+        main->close();
+    else
+        window()->close();
+}
+
+void TabSheetDigitalizacion::ToolButton2Click()
+{
+    TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
+    search.Estado = 1;
+    auto* facultad = search.findChild<QComboBox*>(u"ComboBoxFacultad"_s);
+    if (facultad->count() > 0)
+        facultad->setCurrentIndex(0);
+    search.findChild<QLineEdit*>(u"EditGestion"_s)->clear();
+    dialogs().showModal(&search);
+}
+
+void TabSheetDigitalizacion::ToolButton3Click()
+{
+    TFormBuscarCodigoKems& search = FormBuscarCodigoKems();
+    search.findChild<QLineEdit*>(u"EditCodigoKem"_s)->clear();
+    dialogs().showModal(&search);
+}
+
+void TabSheetDigitalizacion::ToolButton4Click()
+{
+    dialogs().showModal(&FormParametroImpresionDigitalizacion());
+}
+
+void TabSheetDigitalizacion::Button1Click()
+{
+    const QString text = Edit4->text();
+    if (text.isEmpty()) {
+        dialogs().message(u"Por favor introducir datos para la busqueda!!"_s);
+        Edit4->setFocus();
+        return;
+    }
+    MemDataset1.setFiltered(false);
+    if (text != u"%"_s)
+        MemDataset1.setFiltered(true);
+}
+
+bool TabSheetDigitalizacion::codeAndYear(QString& codigoKem, QString& gestion) const
+{
+    codigoKem = MemDataset1.text(field::codigoKem);
+    gestion = MemDataset1.text(field::gestion);
+    if (allDigits(codigoKem, 9) && allDigits(gestion, 4))
+        return true;
+    dialogs().message(kDatosFolder);
+    return false;
+}
+
+void TabSheetDigitalizacion::ver()
+{
+    const QString documento = MemDataset1.text(field::documento);
+    if (documento.isEmpty()) {
+        dialogs().message(u"No se tiene documento para mostrar!!!!"_s);
+        return;
+    }
+    showStoredDocument(documento);
+}
+
+void TabSheetDigitalizacion::subir()
+{
+    const QString& usuario = loginState().Usuario;
+    const QString estado = MemDataset1.text(field::estado);
+    if (!(estado.isEmpty() || (estado == kRegistrado && MemDataset1.text(field::idUsuario) == usuario))) {
+        dialogs().message(u"El documento ya esta VERIFICADO!!!"_s);
+        return;
+    }
+    QString codigoKem, gestion;
+    if (!codeAndYear(codigoKem, gestion))
+        return;
+    const QString elegido = dialogs().openFile(QString(), QString());
+    if (elegido.isEmpty())
+        return;
+    const int row = MemDataset1.currentRow();
+
+    CopyGuard copy;
+    copy.path = copyToTemporal(elegido, codigoKem, gestion, localSecondsAsUtc());
+    // A failed upload goes to the general error handler; a refused one changes nothing.
+    if (refused(toGeneralHandler([&] { return PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, copy.path); })))
+        return;
+    const QString documento = nombreDocumento(codigoKem, gestion);
+    bool accepted = false;
+    showingOwnText([&] {
+        accepted = !refused(PostForm(u"/actualizarCampoDocumento.php"_s,
+                                     {u"codigoKem="_s + codigoKem, u"gestion="_s + gestion,
+                                      u"idUsuario="_s + usuario, u"documento="_s + documento}));
+    });
+    if (!accepted)
+        return;
+    MemDataset1.setCurrentRow(row);
+    MemDataset1.setText(field::documento, documento);
+    MemDataset1.setText(field::estado, kRegistrado);
+    MemDataset1.setText(field::idUsuario, usuario);
+    QFile::remove(elegido);
+    dialogs().message(kExito);
+}
+
+void TabSheetDigitalizacion::verificar()
+{
+    const QString& usuario = loginState().Usuario;
+    const QString estado = MemDataset1.text(field::estado);
+    const bool propio = MemDataset1.text(field::idUsuario) == usuario;
+    if (estado != kVerificado && propio) {
+        const int row = MemDataset1.currentRow();
+        showingOwnText([&] {
+            if (refused(PostForm(u"/verificarDocumento.php"_s,
+                                 {u"codigoKem="_s + MemDataset1.text(field::codigoKem),
+                                  u"gestion="_s + MemDataset1.text(field::gestion)})))
+                return;
+            MemDataset1.setCurrentRow(row);
+            MemDataset1.setText(field::estado, kVerificado);
+            dialogs().message(kExito);
+        });
+        return;
+    }
+    if (estado == kVerificado)
+        dialogs().message(u"El documento ya esta verificado"_s);
+    if (!propio)
+        dialogs().message(u"El documento esta siendo procesado por otro usuario"_s);
+}
+
+void TabSheetDigitalizacion::anular()
+{
+    if (MemDataset1.text(field::estado).isEmpty())
+        return;
+    if (!dialogs().confirm(u"Esta seguro que desea eliminar!!!"_s + loginState().Usuario))
+        return;
+    if (!loginState().Perfiles.contains(profiles::administrador.toString())) {
+        dialogs().message(u"No esta autorizado para anular registros!!"_s);
+        return;
+    }
+    const int row = MemDataset1.currentRow();
+    showingOwnText([&] {
+        if (refused(PostForm(u"/anularDocumento.php"_s, {u"codigoKem="_s + MemDataset1.text(field::codigoKem),
+                                                          u"gestion="_s + MemDataset1.text(field::gestion)})))
+            return;
+        MemDataset1.setCurrentRow(row);
+        MemDataset1.setText(field::estado, QString());
+        MemDataset1.setText(field::documento, QString());
+        MemDataset1.setText(field::idUsuario, QString());
+        dialogs().message(kExito);
+    });
+}
+
+void TabSheetDigitalizacion::insertar()
+{
+    const QString& usuario = loginState().Usuario;
+    if (MemDataset1.text(field::documento).isEmpty() || MemDataset1.text(field::idUsuario) != usuario) {
+        dialogs().message(u"No hay documeto digital!!!."_s);
+        return;
+    }
+    if (!dialogs().confirm(u"Esta operación añadira hojas digitales al documento digital existente. "
+                           u"Esta seguro de continuar!!!"_s))
+        return;
+    QString codigoKem, gestion;
+    if (!codeAndYear(codigoKem, gestion))
+        return;
+    // The seconds are taken before the dialog opens.
+    const qint64 seconds = localSecondsAsUtc();
+    const QString elegido = dialogs().openFile(QString(), QString());
+    if (elegido.isEmpty())
+        return;
+
+    CopyGuard copy;
+    copy.path = copyToTemporal(elegido, codigoKem, gestion, seconds);
+    if (refused(toGeneralHandler(
+            [&] { return PostFile(u"/uploadLazarusInsert.php"_s, u"archivo"_s, copy.path); })))
+        return;
+    bool accepted = false;
+    showingOwnText([&] {
+        accepted = !refused(PostForm(u"/bitacoraInsertar.php"_s,
+                                     {u"idUsuario="_s + usuario,
+                                      u"documentoAfectado="_s + nombreDocumento(codigoKem, gestion)}));
+    });
+    if (!accepted)
+        return;
+    // The copy stays in the temporal folder after an insertion.
+    copy.keep = true;
+    QFile::remove(elegido);
+    dialogs().message(kExito);
+}
+
+TabSheetDigitalizacion& digitalizacionPage()
+{
+    return windowRegistry().instance<TabSheetDigitalizacion>();
+}

@@ -1,0 +1,119 @@
+// The registrar's digitization report: its request, its golden layout over three rows, and
+// the rows it keeps when a later request loads nothing.
+
+#include "backend/Settings.h"
+#include "backend/Transport.h"
+#include "folders/TFormImprimirDetalleDigitalizacion.h"
+#include "folders/TFormParametroImpresionDigitalizacion.h"
+#include "report/Document.h"
+#include "report/Painter.h"
+#include "support/CaptureServer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/Widgets.h"
+#include "ui/LoginState.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime printedAt(QDate(2024, 4, 30), QTime(9, 15, 0));
+
+void expectGolden(const report::Document& doc, const char* name)
+{
+    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + u"/tests/client/folders/"_s
+                           + QString::fromLatin1(name) + u".golden.txt"_s;
+    const QString dump = report::dumpDocument(doc);
+    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.toUtf8());
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const QByteArray kThree =
+    R"([{"codigoKem":"202400001","nombreEstudiante":"ANA PEREZ ROJAS","estado":"REGISTRADO","idUsuario":"reg10",)"
+    R"("nombreFacultad":"FACULTAD DE INGENIERIA","fechaRegistrado":"2024-03-01","horaRegistrado":"08:10:00"},)"
+    R"({"codigoKem":"202400002","nombreEstudiante":"LUIS QUISPE","estado":"VERIFICADO","idUsuario":"reg10",)"
+    R"("nombreFacultad":"FACULTAD DE MEDICINA","fechaRegistrado":"2024-03-02","horaRegistrado":"09:20:00"},)"
+    R"({"codigoKem":"202400003","nombreEstudiante":"SONIA PAZ","estado":"REGISTRADO","idUsuario":"reg10",)"
+    R"("nombreFacultad":"FACULTAD DE CIENCIAS ECONOMICAS","fechaRegistrado":"2024-03-03","horaRegistrado":"10:30:00"}])";
+
+TEST(DigitizationReport, RequestLayoutAndKeptRows)
+{
+    ScriptedDialogs dialogs;
+    FreshWindows windows;
+    CaptureServer capture;
+    initTransport();
+    settings().serverBaseUrl = capture.baseUrl();
+    loginState().Usuario = u"reg10"_s;
+
+    TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
+    auto* inicio = child<QDateEdit>(&window, "DateTimePicker1");
+    auto* fin = child<QDateEdit>(&window, "DateTimePicker2");
+    EXPECT_EQ(inicio->date(), QDate(2022, 8, 3));
+    EXPECT_EQ(fin->date(), QDate(2022, 8, 3));
+    // An end before the start is sent as chosen.
+    inicio->setDate(QDate(2024, 3, 31));
+    fin->setDate(QDate(2024, 3, 1));
+    capture.reply(CaptureServer::response("200 OK", kThree));
+    window.SpeedButton1Click();
+    const QByteArray request = capture.lastRequest();
+    EXPECT_EQ(request.mid(request.indexOf("\r\n\r\n") + 4),
+              "idUsuario=reg10&fechaInicio=2024-03-31&fechaFin=2024-03-01");
+    ASSERT_EQ(dialogs.previews.size(), 1u);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const report::Document doc = FormImprimirDetalleDigitalizacion().prepare(printedAt);
+    expectGolden(doc, "digitalizacion");
+
+    // The PDF: letter paper, the texts, and the header's bar code readable.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"r.pdf"_s);
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, pdf, &error)) << error.toStdString();
+    EXPECT_TRUE(run(u"pdfinfo"_s, {pdf}).contains(u"612 x 792 pts"_s));
+    const QString text = run(u"pdftotext"_s, {pdf, u"-"_s});
+    for (const QString& wanted : {u"Detalle de documentos digitalizados"_s, u"Usuario:"_s, u"reg10"_s,
+                                  u"VERIFICADO"_s, u"SONIA PAZ"_s, u"10:30:00"_s})
+        EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString();
+    run(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf, dir.filePath(u"p"_s)});
+    const QStringList pngs = QDir(dir.path()).entryList({u"p*.png"_s});
+    ASSERT_FALSE(pngs.isEmpty());
+    EXPECT_EQ(run(u"zbarimg"_s, {u"-q"_s, dir.filePath(pngs.first())}).trimmed(), u"CODE-128:Velunda2022"_s);
+
+    // "negativo" and a failure show the rows of the last report again.
+    capture.reply(CaptureServer::response("200 OK", "negativo"));
+    window.SpeedButton1Click();
+    capture.reply(CaptureServer::response("200 OK", "<html>"));
+    window.SpeedButton1Click();
+    ASSERT_EQ(dialogs.previews.size(), 3u);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    for (size_t i : {1u, 2u}) {
+        const QString shown = report::dumpDocument(dialogs.previews[i]);
+        for (const QString& name : {u"ANA PEREZ ROJAS"_s, u"LUIS QUISPE"_s, u"SONIA PAZ"_s})
+            EXPECT_TRUE(shown.contains(name)) << i << " " << name.toStdString();
+    }
+    EXPECT_EQ(FormImprimirDetalleDigitalizacion().MemDataset1.rowCount(), 3);
+    EXPECT_EQ(inicio->date(), QDate(2024, 3, 31));
+    loginState() = LoginState{};
+}
+
+} // namespace
