@@ -98,6 +98,14 @@ report::Document TFormImprimirDetalleDigitalizacion::prepare(const QDateTime& pr
     return report::Paginate(RLReport1, report::LoadedRows(held, MemDataset1), hooks);
 }
 
+report::Document TFormImprimirDetalleDigitalizacion::prepare(const report::ReportLoad& load,
+                                                             const QDateTime& printedAt) const
+{
+    report::Hooks hooks;
+    hooks.printedAt = printedAt;
+    return report::Paginate(RLReport1, report::LoadedRows(load, MemDataset1), hooks);
+}
+
 TFormImprimirDetalleDigitalizacion& FormImprimirDetalleDigitalizacion()
 {
     return windowRegistry().instance<TFormImprimirDetalleDigitalizacion>();

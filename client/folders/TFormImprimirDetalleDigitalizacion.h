@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/loader/ReportLoader.h"
+
 #include "report/Document.h"
 #include "report/Layout.h"
 #include "report/Paginate.h"
@@ -20,6 +22,10 @@ public:
     report::Layout RLReport1;
 
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+    // The report after a load: the loaded rows, or no rows at all after a failed, refused or
+    // empty load (never the rows of an earlier request).
+    report::Document prepare(const report::ReportLoad& load,
+                             const QDateTime& printedAt = QDateTime::currentDateTime()) const;
 };
 
 TFormImprimirDetalleDigitalizacion& FormImprimirDetalleDigitalizacion();

@@ -96,5 +96,6 @@ void ImprimirDetalleDigitalizacion()
         report.MemDataset1, spec);
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
-    dialogs().preview(report.prepare(), u"Detalle de documentos digitalizados"_s);
+    // After a failed, refused or empty load the preview opens over no rows.
+    dialogs().preview(report.prepare(load), u"Detalle de documentos digitalizados"_s);
 }

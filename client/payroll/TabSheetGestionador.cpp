@@ -2,6 +2,7 @@
 #include "ui_TabSheetGestionador.h"
 
 #include "backend/FailureWays.h"
+#include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "dining/TFormImprimirDetalleComedor.h"
@@ -129,8 +130,9 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->BitBtn8->setIcon(programIcon(Image::Becario));
     ui->ToolButton5->setIcon(programIcon(Image::Buscar));
     ui->ToolButton6->setIcon(programIcon(Image::Imprimir));
-    // The holders search window is not part of the program yet; its button stays away.
-    ui->ToolButton5->setVisible(false);
+    // The holders search: the faculty, type and year window in its holders mode fills
+    // this page's holder rows.
+    connectHandler(ui->ToolButton5, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton5Click);
 
     // DBGrid5's columns in display order, with their title hints and cell actions.
     actions_ = GridActions({
@@ -286,6 +288,15 @@ void TabSheetGestionador::showProcesando(bool visible)
             band->activate();
         ui->PanelSuperior->repaint();
     }
+}
+
+void TabSheetGestionador::ToolButton5Click()
+{
+    TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
+    search.setHoldersTarget(becarios_.get());
+    search.Estado = 2;
+    search.findChild<QLineEdit*>(u"EditGestion"_s)->clear();
+    dialogs().showModal(&search);
 }
 
 void TabSheetGestionador::BitBtn5Click()

@@ -40,6 +40,7 @@ public:
 
     // Event handlers, public so that tests can drive them exactly as the widgets do.
     void BitBtn5Click();
+    void ToolButton5Click();   // the holders search
     void ToolButton8Click();
     void PlanillasEnter();
     void DBGrid5CellClick(const QString& fieldName);

@@ -152,6 +152,8 @@ TEST_F(LoginAgainstService, ProfilesWithoutABuiltPageStayOnTheProfilePage)
     const QString caption = window->windowTitle();
     auto* combo = control<QComboBox>("ComboBox1");
     for (const QString& profile : {u"REGISTRADOR"_s, u"ADMINISTRADOR"_s, u"CAJA"_s}) {
+        window->showPage(u"TabSheetRoles"_s);
+        window->setWindowTitle(caption);
         combo->setCurrentText(profile);
         window->SpeedButton5Click();
         const bool built = (profile == u"REGISTRADOR" && window->page(u"TabSheetDigitalizacion"_s))
@@ -302,15 +304,18 @@ TEST_F(LoginTest, WindowFrameAndPagesInOrder)
                              "TabSheetRegistroEntregaProducto", "TabSheetCambiarContrasena"})
         EXPECT_NE(window->page(QString::fromLatin1(name)), nullptr) << name;
 
-    // A work page is inserted at its place, whatever was inserted before it.
+    // A work page is inserted at its place, whatever was inserted before it (a shell whose
+    // work pages are not added yet).
+    TFormLogout bare(TFormLogout::WorkPages::Later);
     auto* caja = new QWidget;
     caja->setObjectName(u"TabSheetPagoCajaCentral"_s);
     auto* digital = new QWidget;
     digital->setObjectName(u"TabSheetDigitalizacion"_s);
-    window->insertPage(caja, 6);
-    window->insertPage(digital, 2);
-    EXPECT_EQ(window->PageControl1()->indexOf(digital), 2);
-    EXPECT_EQ(window->PageControl1()->indexOf(caja), 6);
+    bare.insertPage(caja, 6);
+    bare.insertPage(digital, 2);
+    EXPECT_EQ(bare.PageControl1()->indexOf(digital), 2);
+    EXPECT_EQ(bare.PageControl1()->indexOf(caja), 6);
+    windowRegistry().setMainWindow(window.get());
 }
 
 TEST_F(LoginTest, ShellSwitches)

@@ -99,7 +99,8 @@ TEST(DigitizationReport, RequestLayoutAndKeptRows)
     ASSERT_FALSE(pngs.isEmpty());
     EXPECT_EQ(run(u"zbarimg"_s, {u"-q"_s, dir.filePath(pngs.first())}).trimmed(), u"CODE-128:Velunda2022"_s);
 
-    // "negativo" and a failure show the rows of the last report again.
+    // After "negativo" and after a failure the preview opens over no rows: never the rows
+    // of the earlier request.
     capture.reply(CaptureServer::response("200 OK", "negativo"));
     window.SpeedButton1Click();
     capture.reply(CaptureServer::response("200 OK", "<html>"));
@@ -109,9 +110,8 @@ TEST(DigitizationReport, RequestLayoutAndKeptRows)
     for (size_t i : {1u, 2u}) {
         const QString shown = report::dumpDocument(dialogs.previews[i]);
         for (const QString& name : {u"ANA PEREZ ROJAS"_s, u"LUIS QUISPE"_s, u"SONIA PAZ"_s})
-            EXPECT_TRUE(shown.contains(name)) << i << " " << name.toStdString();
+            EXPECT_FALSE(shown.contains(name)) << i << " " << name.toStdString();
     }
-    EXPECT_EQ(FormImprimirDetalleDigitalizacion().MemDataset1.rowCount(), 3);
     EXPECT_EQ(inicio->date(), QDate(2024, 3, 31));
     loginState() = LoginState{};
 }

@@ -5,6 +5,8 @@
 #include "backend/FailureWays.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
+#include "backend/PostForm.h"
+#include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "payroll/RLReportBecarios.h"
 #include "payroll/TabSheetGestionador.h"
 #include "report/Document.h"
@@ -16,6 +18,8 @@
 #include "support/Widgets.h"
 #include "ui/LoginState.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,8 +300,28 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
     EXPECT_EQ(page.MemDatasetPlanilla().rowCount(), 4);
     EXPECT_TRUE(page.MemDatasetBecarios().isEmpty());
     EXPECT_FALSE(child<QToolButton>(&page, "BitBtn8")->isHidden());
-    // The holders search is not part of the program yet.
-    EXPECT_TRUE(child<QToolButton>(&page, "ToolButton5")->isHidden());
+    // The search button opens the faculty, type and year window in its holders mode, with
+    // an empty year, and the search fills this page's holders with what the service gives.
+    const QByteArray expected = PostForm(u"/gestionadorBuscarFacultadTipoGestion.php"_s,
+                                         {u"facultad=%"_s, u"tipo=NUEVO"_s, u"gestion=2024"_s});
+    dialogs.modalScripts.push_back([&](QDialog* window) {
+        auto* search = qobject_cast<TFormBuscarFacultadTipoGestion*>(window);
+        EXPECT_NE(search, nullptr);
+        if (!search)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(search->Estado, 2);
+        EXPECT_EQ(search->holdersTarget(), &page.MemDatasetBecarios());
+        EXPECT_TRUE(child<QLineEdit>(search, "EditGestion")->text().isEmpty());
+        child<QComboBox>(search, "ComboBoxFacultad")->setCurrentText(u"%"_s);
+        child<QComboBox>(search, "ComboBoxTipo")->setCurrentText(u"NUEVO"_s);
+        child<QLineEdit>(search, "EditGestion")->setText(u"2024"_s);
+        search->SpeedButton1Click();
+        return search->result();
+    });
+    EXPECT_FALSE(child<QToolButton>(&page, "ToolButton5")->isHidden());
+    child<QToolButton>(&page, "ToolButton5")->click();
+    EXPECT_TRUE(dialogs.modalScripts.empty());
+    EXPECT_EQ(page.MemDatasetBecarios().rowCount(), int(expected.count("\"id\"")));
 
     inner->setCurrentIndex(1);
     child<QToolButton>(&page, "BitBtn8")->click();
