@@ -47,9 +47,9 @@ void declare(RowSet& rows)
     rows.addIntegerColumn(QStringLiteral("idPlanilla"));
 }
 
-report::ReportLoadSpec spec()
+report::LoadRules rules()
 {
-    report::ReportLoadSpec s;
+    report::LoadRules s;
     s.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
                         "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
     s.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
@@ -77,7 +77,7 @@ void BM_LoadJsonRows(benchmark::State& state)
     const bool decimals = state.range(0) != 0;
     RowSet rows;
     declare(rows);
-    const report::ReportLoadSpec s = spec();
+    const report::LoadRules s = rules();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadJsonRows(view(answer(decimals)), rows, s.keys, s.options));
     state.counters["rows"] = rows.rowCount();
@@ -88,7 +88,7 @@ void BM_ReportLoader(benchmark::State& state)
     const bool decimals = state.range(0) != 0;
     RowSet rows;
     declare(rows);
-    const report::ReportLoadSpec s = spec();
+    const report::LoadRules s = rules();
     for (auto _ : state) {
         const report::ReportLoad load = report::loadReportRows(view(answer(decimals)), rows, s);
         if (!load.loaded())

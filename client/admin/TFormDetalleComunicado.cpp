@@ -38,10 +38,10 @@ const QString idUsuario = u"idUsuario"_s;
 const QString estadoComunicado = u"estadoComunicado"_s;
 } // namespace field
 
-const report::ReportLoadSpec& announcementLoad()
+const report::LoadRules& announcementLoad()
 {
-    static const report::ReportLoadSpec spec = [] {
-        report::ReportLoadSpec s;
+    static const report::LoadRules rules = [] {
+        report::LoadRules s;
         for (const QString& name : {field::tituloComunicado, field::detalleComunicado, field::estadoComunicado,
                                     field::fechaComunicado, field::documentoComunicado, field::idUsuario,
                                     field::idComunicado})
@@ -49,7 +49,7 @@ const report::ReportLoadSpec& announcementLoad()
         s.options.clearing = LoadOptions::Clearing::Always;
         return s;
     }();
-    return spec;
+    return rules;
 }
 
 } // namespace

@@ -30,15 +30,15 @@ const QString descripcionRol = u"descripcionRol"_s;
 } // namespace field
 
 // The service calls the role's name "rol".
-const report::ReportLoadSpec& roleLoad()
+const report::LoadRules& roleLoad()
 {
-    static const report::ReportLoadSpec spec = [] {
-        report::ReportLoadSpec s;
+    static const report::LoadRules rules = [] {
+        report::LoadRules s;
         s.keys = {{u"rol"_s, field::descripcionRol}, {u"idRol"_s, field::idRol}};
         s.options.clearing = LoadOptions::Clearing::Always;
         return s;
     }();
-    return spec;
+    return rules;
 }
 
 } // namespace

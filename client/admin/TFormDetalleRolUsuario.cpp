@@ -29,15 +29,15 @@ const QString estado = u"estado"_s;
 } // namespace field
 
 // idRol takes the assignment's id, never the role's.
-const report::ReportLoadSpec& assignmentLoad()
+const report::LoadRules& assignmentLoad()
 {
-    static const report::ReportLoadSpec spec = [] {
-        report::ReportLoadSpec s;
+    static const report::LoadRules rules = [] {
+        report::LoadRules s;
         s.keys = {{u"rol"_s, field::rol}, {u"idUsuarioRol"_s, field::idRol}, {u"estado"_s, field::estado}};
         s.options.clearing = LoadOptions::Clearing::Always;
         return s;
     }();
-    return spec;
+    return rules;
 }
 
 } // namespace

@@ -51,10 +51,10 @@ const TextColumn kTextColumns[] = {
 };
 
 // The password is in no pair: the list never keeps it.
-const report::ReportLoadSpec& userLoad()
+const report::LoadRules& userLoad()
 {
-    static const report::ReportLoadSpec spec = [] {
-        report::ReportLoadSpec s;
+    static const report::LoadRules rules = [] {
+        report::LoadRules s;
         s.keys.emplace_back(field::idUsuario, field::idUsuario);
         for (const TextColumn& c : kTextColumns)
             s.keys.emplace_back(c.name, c.name);
@@ -62,7 +62,7 @@ const report::ReportLoadSpec& userLoad()
         s.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
         return s;
     }();
-    return spec;
+    return rules;
 }
 
 } // namespace

@@ -202,16 +202,16 @@ namespace {
 // The cheque answer: thirteen keys of the same names; monto, the amount in words, must be a
 // whole number that NumeroToLetra takes (32 bits), checked for every cheque before any row
 // replaces the cheques of an earlier payroll. An empty array leaves those rows as they were.
-report::ReportLoadSpec chequeSpec()
+report::LoadRules chequeRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
+    report::LoadRules rules;
+    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
                            "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
                            "numeroPlanilla"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
-    return spec;
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
+    return rules;
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
         WaitCursor wait;   // the request, the load and its checks
         load = report::loadReportRows(
             [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
-            form.MemDataset1, chequeSpec());
+            form.MemDataset1, chequeRules());
     }
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);

@@ -32,14 +32,14 @@ const QString numeroCheque = u"numeroCheque"_s;
 const QString numerocheque2 = u"numerocheque2"_s;
 } // namespace field
 
-struct FieldSpec {
+struct FieldDef {
     const QString& name;
     int size;
     const char16_t* title;
     int width;
 };
 // In grid order, with the size in bytes of each field and its column.
-const FieldSpec kFields[] = {
+const FieldDef kFields[] = {
     {field::nro, 5, u"Nro.", -1},
     {field::ci, 8, u"CI", -1},
     {field::nombreCompleto, 30, u"Nombre Completo", -1},
@@ -58,15 +58,15 @@ const QString kCaracteres =
 // The answer of "/cargarPlanillaParaCaja.php". Rows are numbered in nro; monto must be a
 // whole number of hundredths that fits its field (a cut amount would be another amount).
 // An empty array empties the list. numerocheque2, c1 and c2 are filled after the load.
-report::ReportLoadSpec paymentSpec()
+report::LoadRules paymentRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"ci", "nombreCompleto", "monto", "mes", "numeroCheque"});
-    spec.options.preCheck = LoadOptions::PreCheck::Negativo;
-    spec.options.clearing = LoadOptions::Clearing::Always;
-    spec.options.rowNumberColumn = field::nro;
-    spec.strict = {{field::monto}};
-    return spec;
+    report::LoadRules rules;
+    rules.keys = sameNames({"ci", "nombreCompleto", "monto", "mes", "numeroCheque"});
+    rules.options.preCheck = LoadOptions::PreCheck::Negativo;
+    rules.options.clearing = LoadOptions::Clearing::Always;
+    rules.options.rowNumberColumn = field::nro;
+    rules.strict = {{field::monto}};
+    return rules;
 }
 
 // The fixed codes and the copy of the cheque number, for every row just loaded; returns
@@ -98,7 +98,7 @@ qint64 completeRows(RowSet& rows)
 TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
     : QWidget(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TabSheetPagoCajaCentral)
 {
-    for (const FieldSpec& f : kFields)
+    for (const FieldDef& f : kFields)
         rows_->addTextColumn(f.name, f.size);
     rows_->setObjectName(u"MemDataset3"_s);
 
@@ -108,7 +108,7 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
     ui->ToolButton11->setIcon(programIcon(Image::Volver));
 
     std::vector<GridColumn> columns;
-    for (const FieldSpec& f : kFields) {
+    for (const FieldDef& f : kFields) {
         GridColumn column;
         column.field = f.name;
         column.title = QString::fromUtf16(f.title);
@@ -183,7 +183,7 @@ void TabSheetPagoCajaCentral::ToolButton11Click()
 PaymentLoad loadPayments(const std::function<QByteArray()>& request, RowSet& rows)
 {
     PaymentLoad result;
-    result.load = report::loadReportRows(request, rows, paymentSpec());
+    result.load = report::loadReportRows(request, rows, paymentRules());
     if (result.load.loaded())
         result.total = completeRows(rows);
     return result;

@@ -44,7 +44,7 @@ report::Layout rationLayout()
     layout.paper = report::Paper::A4;
     layout.font = FontSpec{u"Arial"_s, 13};
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.institution = false;
     header.titles = QStringList{u"RACION PARA COMENSALES"_s};
     header.barcode = report::BarcodeKind::Code128B;
@@ -90,15 +90,15 @@ report::Layout rationLayout()
     return layout;
 }
 
-report::ReportLoadSpec rationSpec()
+report::LoadRules rationRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
+    report::LoadRules rules;
+    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
                            "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.strict = {{u"monto"_s}};
-    return spec;
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.strict = {{u"monto"_s}};
+    return rules;
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void ImprimirDetalleComedor(const QString& idPlanilla, const QString& estadoPlan
     TFormImprimirDetalleComedor& form = FormImprimirDetalleComedor();
     const report::ReportLoad load = report::loadReportRows(
         [&] { return PostForm(u"/imprimirDetalleComedor.php"_s, {u"idPlanilla="_s + idPlanilla}); },
-        form.MemDataset1, rationSpec());
+        form.MemDataset1, rationRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
     dialogs().preview(form.prepare(report::LoadedRows(load, form.MemDataset1)), u"Ración para comensales"_s);

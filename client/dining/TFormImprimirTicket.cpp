@@ -46,7 +46,7 @@ report::Layout ticketLayout()
     layout.paper = report::Paper::Letter;
     layout.font = FontSpec{u"Arial"_s, 13};
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.titles = QStringList{u"Detalle de Tickets para recojo de productos"_s};
     header.barcode = report::BarcodeKind::Ean128B;
     header.monthField = u"mes"_s;
@@ -84,15 +84,15 @@ report::Layout ticketLayout()
     return layout;
 }
 
-report::ReportLoadSpec ticketSpec()
+report::LoadRules ticketRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
+    report::LoadRules rules;
+    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
                            "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla", "fechaTicket", "fecha"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.strict = {{u"monto"_s}};
-    return spec;
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.strict = {{u"monto"_s}};
+    return rules;
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void ImprimirTicket(const QString& idPlanilla)
     TFormImprimirTicket& form = FormImprimirTicket();
     const report::ReportLoad load = report::loadReportRows(
         [&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); }, form.MemDataset1,
-        ticketSpec());
+        ticketRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
     // Only this payroll's tickets: after a failure or an empty answer the preview is empty.

@@ -17,7 +17,7 @@ report::Layout dinerLayout()
     layout.paper = report::Paper::A4;
     layout.font = FontSpec{u"Arial"_s, 13};
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.titles = QStringList{u"Detalle de becarios que recibieron su producto"_s};
     header.barcode = report::BarcodeKind::Ean128B;
     layout.pageHeader = report::pageHeaderBand(layout, header);

@@ -93,7 +93,7 @@ void BuscarPorCodigoKems(QLineEdit* codigo)
         return;
     }
     const report::ReportLoad load =
-        report::loadReportRows(QByteArrayView(answer), digitalizacionPage().MemDataset1, folderSearchSpec());
+        report::loadReportRows(QByteArrayView(answer), digitalizacionPage().MemDataset1, folderSearchRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed) {
         dialogs().message(load.error);
         return;

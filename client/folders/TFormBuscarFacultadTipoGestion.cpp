@@ -27,30 +27,30 @@
 
 using namespace Qt::StringLiterals;
 
-report::ReportLoadSpec folderSearchSpec()
+report::LoadRules folderSearchRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"codigoFolder", "codigoKem", "nombreEstudiante", "ci", "nombreFacultad", "becado",
+    report::LoadRules rules;
+    rules.keys = sameNames({"codigoFolder", "codigoKem", "nombreEstudiante", "ci", "nombreFacultad", "becado",
                            "gestion", "tipo", "documento", "estado", "idUsuario", "fechaRegistrado"});
-    spec.keys.emplace_back(u"nombreCarrera"_s, u"NombreCarrera"_s);
-    spec.options.preCheck = LoadOptions::PreCheck::NegativoOrEmpty;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.options.rowNumberColumn = u"Nro"_s;
-    return spec;
+    rules.keys.emplace_back(u"nombreCarrera"_s, u"NombreCarrera"_s);
+    rules.options.preCheck = LoadOptions::PreCheck::NegativoOrEmpty;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.options.rowNumberColumn = u"Nro"_s;
+    return rules;
 }
 
 namespace {
 
-report::ReportLoadSpec holderSearchSpec()
+report::LoadRules holderSearchRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"id", "facultad", "estadoPostulacion", "kem", "nombreCompleto", "ci", "celular",
+    report::LoadRules rules;
+    rules.keys = sameNames({"id", "facultad", "estadoPostulacion", "kem", "nombreCompleto", "ci", "celular",
                            "telefono", "modalidad", "renovante", "cuenta", "forma", "operacion", "fechaInicial",
                            "fechaFinal", "carrera", "gestion", "glosa"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.options.rowNumberColumn = u"numero"_s;
-    return spec;
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.options.rowNumberColumn = u"numero"_s;
+    return rules;
 }
 
 QStringList searchFields(const TFormBuscarFacultadTipoGestion& window)
@@ -179,7 +179,7 @@ void VerFolder()
     const QStringList fields = searchFields(window);
     const report::ReportLoad load = report::loadReportRows(
         [&] { return PostForm(u"/buscarFacultadTipoGestion.php"_s, fields); }, digitalizacionPage().MemDataset1,
-        folderSearchSpec());
+        folderSearchRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed) {
         dialogs().message(load.error);
         return;
@@ -201,7 +201,7 @@ void VerBecarios()
     RowSet* target = window.holdersTarget();
     if (!target)
         return;
-    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), *target, holderSearchSpec());
+    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), *target, holderSearchRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         std::rethrow_exception(load.failure);
     window.accept();

@@ -85,15 +85,15 @@ void ImprimirDetalleDigitalizacion()
     const QString inicio = window.findChild<QDateEdit*>(u"DateTimePicker1"_s)->date().toString(u"yyyy-MM-dd"_s);
     const QString fin = window.findChild<QDateEdit*>(u"DateTimePicker2"_s)->date().toString(u"yyyy-MM-dd"_s);
     TFormImprimirDetalleDigitalizacion& report = FormImprimirDetalleDigitalizacion();
-    report::ReportLoadSpec spec = folderSearchSpec();
-    spec.keys.emplace_back(u"horaRegistrado"_s, u"horaRegistrado"_s);
-    spec.options.rowNumberColumn.clear();
+    report::LoadRules rules = folderSearchRules();
+    rules.keys.emplace_back(u"horaRegistrado"_s, u"horaRegistrado"_s);
+    rules.options.rowNumberColumn.clear();
     const report::ReportLoad load = report::loadReportRows(
         [&] {
             return PostForm(u"/imprimirDetalleDigitalizacion.php"_s,
                             {u"idUsuario="_s + loginState().Usuario, u"fechaInicio="_s + inicio, u"fechaFin="_s + fin});
         },
-        report.MemDataset1, spec);
+        report.MemDataset1, rules);
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
     // After a failed, refused or empty load the preview opens over no rows.

@@ -27,7 +27,7 @@ report::Layout statisticsLayout()
     layout.paper = report::Paper::A4;
     layout.font = arial10;
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.titles = {u"Distribución por facultad mes y dias"_s};
     header.barcode = report::BarcodeKind::Ean128B;
     header.monthField = u"mes"_s;
@@ -71,14 +71,14 @@ report::Layout statisticsLayout()
 }
 
 // dias and cantidad must be whole numbers; dias is kept as its decimal text ("07" -> "7").
-report::ReportLoadSpec statisticsSpec()
+report::LoadRules statisticsRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"mes", "facultad", "dias", "cantidad"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.strict = {{u"dias"_s}, {u"cantidad"_s}};
-    return spec;
+    report::LoadRules rules;
+    rules.keys = sameNames({"mes", "facultad", "dias", "cantidad"});
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.strict = {{u"dias"_s}, {u"cantidad"_s}};
+    return rules;
 }
 
 } // namespace
@@ -113,7 +113,7 @@ void EstadisticaFacultadDias(const QString& idPlanilla)
 {
     EstadisticaFacultadDiasReport& report = estadisticaFacultadDiasReport();
     payrollreport::loadAndPreview(
-        u"/estadisticaFacultadDias.php"_s, idPlanilla, report.MemDatasetEstadisticaFacultadDias, statisticsSpec(),
+        u"/estadisticaFacultadDias.php"_s, idPlanilla, report.MemDatasetEstadisticaFacultadDias, statisticsRules(),
         [&report](bool loaded) { return loaded ? report.prepare() : report.prepareEmpty(); },
         u"Distribución por facultad mes y dias"_s);
 }

@@ -37,15 +37,15 @@ void declareDetailColumns(RowSet& rows, const DetailSizes& s)
     text(u"fechaTicket", s.fechaTicket);
 }
 
-report::ReportLoadSpec detailSpec()
+report::LoadRules detailRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
+    report::LoadRules rules;
+    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
                            "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    spec.strict = {{u"monto"_s}};
-    return spec;
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    rules.strict = {{u"monto"_s}};
+    return rules;
 }
 
 bool processedOrShowMessage(const QString& estadoPlanilla)
@@ -57,13 +57,13 @@ bool processedOrShowMessage(const QString& estadoPlanilla)
 }
 
 void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
-                    const report::ReportLoadSpec& spec,
+                    const report::LoadRules& rules,
                     const std::function<report::Document(bool loaded)>& prepare, const QString& title)
 {
     report::ReportLoad load;
     {
         WaitCursor wait;
-        load = report::loadReportRows([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, spec);
+        load = report::loadReportRows([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, rules);
     }
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
@@ -101,23 +101,23 @@ const ListColumn& amountColumn(const std::vector<ListColumn>& columns)
 }
 } // namespace
 
-report::Layout facultyListLayout(const FacultyListSpec& spec)
+report::Layout facultyListLayout(const FacultyListRules& rules)
 {
     using report::Element;
     report::Layout layout;
     layout.paper = report::Paper::Letter;
     layout.marginLeftMm = layout.marginRightMm = 5;
-    layout.marginBottomMm = spec.marginBottomMm;
+    layout.marginBottomMm = rules.marginBottomMm;
     layout.font = arial10;
 
-    report::PageHeaderSpec header;
-    header.titles = spec.titles;
-    header.barcode = spec.barcode;
+    report::PageHeaderOptions header;
+    header.titles = rules.titles;
+    header.barcode = rules.barcode;
     header.monthField = u"mes"_s;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
-    const ListColumn& amount = amountColumn(spec.columns);
+    const ListColumn& amount = amountColumn(rules.columns);
 
     report::Band groupHeader;
     groupHeader.height = 56;
@@ -125,7 +125,7 @@ report::Layout facultyListLayout(const FacultyListSpec& spec)
     h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
     h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80));
     h.push_back(Element::rule(0, 30, width));
-    for (const ListColumn& c : spec.columns) {
+    for (const ListColumn& c : rules.columns) {
         Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
         if (c.hiddenHeading)
             e.colored(Qt::white);
@@ -137,7 +137,7 @@ report::Layout facultyListLayout(const FacultyListSpec& spec)
     faculty.field = u"facultad"_s;
     faculty.newPage = true;
     faculty.header = std::move(groupHeader);
-    if (spec.sums) {
+    if (rules.sums) {
         report::Band groupFooter;
         groupFooter.height = 28;
         groupFooter.elements.push_back(Element::label(amount.x - 40, 6, u"Bs."_s, arial10Bold));
@@ -149,7 +149,7 @@ report::Layout facultyListLayout(const FacultyListSpec& spec)
 
     report::Band detail;
     detail.height = rowHeight;
-    for (const ListColumn& c : spec.columns) {
+    for (const ListColumn& c : rules.columns) {
         Element e = !c.fixedText.isEmpty() ? Element::label(c.x, 2, c.fixedText)
             : c.field.isEmpty()            ? Element::systemInfo(c.x, 2, report::SystemInfo::DetailCount).named(u"nro"_s)
                                            : Element::dataText(c.x, 2, c.field);
@@ -160,7 +160,7 @@ report::Layout facultyListLayout(const FacultyListSpec& spec)
 
     report::Band summary;
     double y = 6;
-    if (spec.sums) {
+    if (rules.sums) {
         summary.elements.push_back(Element::label(amount.x - 40, y, u"Bs."_s, arial10Bold));
         summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, u"monto"_s, arial10Bold)
                                        .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
@@ -168,8 +168,8 @@ report::Layout facultyListLayout(const FacultyListSpec& spec)
     }
     summary.elements.push_back(Element::label(32, y, u"Cantidad total de becarios:"_s, arial10Bold));
     Element count = Element::result(232, y, report::ResultKind::Count, QString(), arial10Bold);
-    if (!spec.countMask.isEmpty())
-        count.masked(spec.countMask);
+    if (!rules.countMask.isEmpty())
+        count.masked(rules.countMask);
     summary.elements.push_back(count);
     summary.height = y + 24;
     layout.summary = std::move(summary);

@@ -28,7 +28,7 @@ struct DetailSizes {
 void declareDetailColumns(RowSet& rows, const DetailSizes& sizes);
 
 // The thirteen keys of the payroll detail answer, monto a whole number of bolivianos.
-report::ReportLoadSpec detailSpec();
+report::LoadRules detailRules();
 
 // Whether the state lets a report be printed; otherwise shows "La planilla no se procesado!!!".
 bool processedOrShowMessage(const QString& estadoPlanilla);
@@ -37,7 +37,7 @@ bool processedOrShowMessage(const QString& estadoPlanilla);
 // when the request or the load failed, and opens the preview of prepare(loaded): the rows of
 // this payroll, or no rows after a failure or an empty answer.
 void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
-                    const report::ReportLoadSpec& spec,
+                    const report::LoadRules& rules,
                     const std::function<report::Document(bool loaded)>& prepare, const QString& title);
 
 // One column of a payroll list: its heading, and what its cells print (a field, the row
@@ -56,7 +56,7 @@ struct ListColumn {
 // a rule under every row, optionally the faculty's sum of monto, and at the end the total of
 // monto (optional) and "Cantidad total de becarios:" with the number of rows (through
 // countMask when it is not empty); the common footer sentence on every page.
-struct FacultyListSpec {
+struct FacultyListRules {
     QStringList titles;
     report::BarcodeKind barcode = report::BarcodeKind::Code128B;
     double marginBottomMm = 10;
@@ -64,7 +64,7 @@ struct FacultyListSpec {
     bool sums = true;
     QString countMask;
 };
-report::Layout facultyListLayout(const FacultyListSpec& spec);
+report::Layout facultyListLayout(const FacultyListRules& rules);
 
 // The hooks of a layout built here: the month name and the row numbers.
 report::Hooks listHooks(const QDateTime& printedAt);

@@ -37,7 +37,7 @@ report::Layout RLReportBecarios()
     layout.paper = report::Paper::Letter;
     layout.font = arial10;
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.titles = {u"Detalle de Becarios facultad y tiempo de beca"_s};
     header.barcode = report::BarcodeKind::Ean128B;
     // Under the title: the conclusion date of the row current when the header prints,

@@ -11,11 +11,11 @@ namespace {
 
 report::Layout reportLayout()
 {
-    payrollreport::FacultyListSpec spec;
-    spec.titles = {u"Planilla de Desembolso"_s, u"BECA COMEDOR UNIVERSITARIO POR BANCO"_s};
-    spec.barcode = report::BarcodeKind::Code128B;
-    spec.marginBottomMm = 25;
-    spec.columns = {
+    payrollreport::FacultyListRules rules;
+    rules.titles = {u"Planilla de Desembolso"_s, u"BECA COMEDOR UNIVERSITARIO POR BANCO"_s};
+    rules.barcode = report::BarcodeKind::Code128B;
+    rules.marginBottomMm = 25;
+    rules.columns = {
         {u"N°"_s, QString(), 0, 30},
         {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 282},
         {u"C.I."_s, u"ci"_s, 316, 80},
@@ -24,10 +24,10 @@ report::Layout reportLayout()
         {u"Recibo"_s, u"recibo"_s, 530, 80},
         {u"Cuenta"_s, u"cuenta"_s, 612, 164},
     };
-    spec.sums = true;
+    rules.sums = true;
     // the office's bank form prints the count with the amount mask
-    spec.countMask = u"#,###,##0.00"_s;
-    return payrollreport::facultyListLayout(spec);
+    rules.countMask = u"#,###,##0.00"_s;
+    return payrollreport::facultyListLayout(rules);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void DetallePlanillaParaBanco(const QString& idPlanilla, const QString& estadoPl
         return;
     TFormDetallePlanillaparaBanco& form = FormDetallePlanillaparaBanco();
     payrollreport::loadAndPreview(
-        u"/verPlanillaBanco.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailSpec(),
+        u"/verPlanillaBanco.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
         [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
         u"Planilla de Desembolso - Banco"_s);
 }

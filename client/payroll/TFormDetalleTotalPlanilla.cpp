@@ -11,11 +11,11 @@ namespace {
 
 report::Layout totalLayout()
 {
-    payrollreport::FacultyListSpec spec;
-    spec.titles = {u"Planilla de Desembolso"_s, u"BECA COMEDOR UNIVERSITARIO POR CAJA"_s};
-    spec.barcode = report::BarcodeKind::Code128B;
-    spec.marginBottomMm = 20;
-    spec.columns = {
+    payrollreport::FacultyListRules rules;
+    rules.titles = {u"Planilla de Desembolso"_s, u"BECA COMEDOR UNIVERSITARIO POR CAJA"_s};
+    rules.barcode = report::BarcodeKind::Code128B;
+    rules.marginBottomMm = 20;
+    rules.columns = {
         {u"N°"_s, QString(), 0, 30},
         {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 262},
         {u"C.I."_s, u"ci"_s, 296, 70, Qt::AlignRight},
@@ -26,8 +26,8 @@ report::Layout totalLayout()
         // the last column is for the signature: its heading is printed in white
         {u"Firma"_s, u"cuenta"_s, 626, 150, Qt::AlignLeft, QString(), true},
     };
-    spec.sums = true;
-    return payrollreport::facultyListLayout(spec);
+    rules.sums = true;
+    return payrollreport::facultyListLayout(rules);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void VerPlanilla(const QString& idPlanilla, const QString& estadoPlanilla)
         return;
     TFormDetalleTotalPlanilla& form = FormDetalleTotalPlanilla();
     payrollreport::loadAndPreview(
-        u"/verPlanilla.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailSpec(),
+        u"/verPlanilla.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
         [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
         u"Planilla de Desembolso - Caja"_s);
 }

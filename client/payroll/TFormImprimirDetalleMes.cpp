@@ -11,10 +11,10 @@ namespace {
 
 report::Layout reportLayout()
 {
-    payrollreport::FacultyListSpec spec;
-    spec.titles = {u"Detalle de Becarios que cancelaron su valorado"_s};
-    spec.barcode = report::BarcodeKind::Ean128B;
-    spec.columns = {
+    payrollreport::FacultyListRules rules;
+    rules.titles = {u"Detalle de Becarios que cancelaron su valorado"_s};
+    rules.barcode = report::BarcodeKind::Ean128B;
+    rules.columns = {
         {u"N°"_s, QString(), 0, 30},
         {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 292},
         {u"C.I."_s, u"ci"_s, 326, 90},
@@ -22,8 +22,8 @@ report::Layout reportLayout()
         {u"Recibo"_s, u"recibo"_s, 520, 100},
         {u"Fec. Con. Beca"_s, u"fechaFinal"_s, 622, 154},
     };
-    spec.sums = false;
-    return payrollreport::facultyListLayout(spec);
+    rules.sums = false;
+    return payrollreport::facultyListLayout(rules);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ void ImprimirDetalleMes(const QString& idPlanilla, const QString& estadoPlanilla
         return;
     TFormImprimirDetalleMes& form = FormImprimirDetalleMes();
     payrollreport::loadAndPreview(
-        u"/imprimirDetalleMes.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailSpec(),
+        u"/imprimirDetalleMes.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
         [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
         u"Detalle de Becarios que cancelaron su valorado"_s);
 }

@@ -27,7 +27,7 @@ report::Layout generalLayout()
     layout.paper = report::Paper::Letter;
     layout.font = arial10;
 
-    report::PageHeaderSpec header;
+    report::PageHeaderOptions header;
     header.institution = false;
     header.titles = {u"RACION PARA COMENSALES"_s};
     header.barcode = report::BarcodeKind::Code128B;
@@ -58,13 +58,13 @@ report::Layout generalLayout()
     return layout;
 }
 
-report::ReportLoadSpec generalSpec()
+report::LoadRules generalRules()
 {
-    report::ReportLoadSpec spec;
-    spec.keys = sameNames({"kem", "mes", "dias", "recibo", "nombreCompleto", "ci"});
-    spec.options.preCheck = LoadOptions::PreCheck::None;
-    spec.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    return spec;
+    report::LoadRules rules;
+    rules.keys = sameNames({"kem", "mes", "dias", "recibo", "nombreCompleto", "ci"});
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    return rules;
 }
 
 } // namespace
@@ -101,7 +101,7 @@ void ReporteGeneral(const QString& idPlanilla, const QString& estadoPlanilla)
         return;
     TFormReporteGeneral& form = FormReporteGeneral();
     payrollreport::loadAndPreview(
-        u"/reporteGeneral.php"_s, idPlanilla, form.MemDataset1, generalSpec(),
+        u"/reporteGeneral.php"_s, idPlanilla, form.MemDataset1, generalRules(),
         [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
         u"Racion para comensales"_s);
 }

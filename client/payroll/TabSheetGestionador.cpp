@@ -58,11 +58,11 @@ const QString mes = u"mes"_s;
 } // namespace field
 
 // The payroll columns: name and size in bytes, in the order of the service's members.
-struct FieldSpec {
+struct FieldDef {
     const QString& name;
     int size;
 };
-const FieldSpec kFields[] = {
+const FieldDef kFields[] = {
     {field::idPlanilla, 50},
     {field::numeroPlanilla, 50},
     {field::estadoPlanilla, 50},
@@ -99,7 +99,7 @@ const KeyMap& planillaKeys()
 {
     static const KeyMap keys = [] {
         KeyMap k;
-        for (const FieldSpec& f : kFields)
+        for (const FieldDef& f : kFields)
             k.emplace_back(f.name, f.name);
         return k;
     }();
@@ -111,7 +111,7 @@ const KeyMap& planillaKeys()
 TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     : QWidget(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TabSheetGestionador)
 {
-    for (const FieldSpec& f : kFields)
+    for (const FieldDef& f : kFields)
         rows_->addTextColumn(f.name, f.size);
     rows_->setObjectName(u"MemDatasetPlanilla"_s);
 

@@ -34,7 +34,7 @@ double bodyWidthOf(const Layout& layout)
     return pageSizeOf(layout.paper).width() - (layout.marginLeftMm + layout.marginRightMm) * pxPerMm;
 }
 
-Band pageHeaderBand(const Layout& layout, const PageHeaderSpec& spec)
+Band pageHeaderBand(const Layout& layout, const PageHeaderOptions& rules)
 {
     const double width = bodyWidthOf(layout);
     const double barcodeX = width - barcodeWidth;
@@ -44,33 +44,33 @@ Band pageHeaderBand(const Layout& layout, const PageHeaderSpec& spec)
     auto& e = band.elements;
     e.push_back(Element::picture(logoX, logoY, logoWidth, logoHeight, logo(), QStringLiteral("logo")));
     double y = firstLineY;
-    if (spec.institution) {
+    if (rules.institution) {
         e.push_back(Element::label(textLeft, y, QStringLiteral("Universidad Orvante"), institutionFont));
         y += lineHeight(institutionFont) + 6;
     }
-    for (const QString& title : spec.titles) {
+    for (const QString& title : rules.titles) {
         // a long title is shrunk a little, then cut, but never runs under the bar code
         e.push_back(Element::label(textLeft, y, title, titleFont)
                         .boxWidth(textWidth).aligned(Qt::AlignHCenter).shrinkable(13));
         y += lineHeight(titleFont) + 2;
     }
-    if (!spec.monthField.isEmpty()) {
-        e.push_back(Element::dataText(textLeft, y, spec.monthField, spec.monthFont)
-                        .boxWidth(textWidth).aligned(Qt::AlignHCenter).named(spec.monthElement));
-        y += lineHeight(spec.monthFont) + 2;
+    if (!rules.monthField.isEmpty()) {
+        e.push_back(Element::dataText(textLeft, y, rules.monthField, rules.monthFont)
+                        .boxWidth(textWidth).aligned(Qt::AlignHCenter).named(rules.monthElement));
+        y += lineHeight(rules.monthFont) + 2;
     }
-    e.push_back(Element::barcodeOf(barcodeX, 0, barcodeWidth, barcodeHeight, spec.barcode,
+    e.push_back(Element::barcodeOf(barcodeX, 0, barcodeWidth, barcodeHeight, rules.barcode,
                                    headerBarcodeText, 1));
     e.push_back(Element::systemInfo(barcodeX + 8, dateY, SystemInfo::Date));
     e.push_back(Element::systemInfo(barcodeX + 8, timeY, SystemInfo::Time));
-    for (const Element& extra : spec.extra)
+    for (const Element& extra : rules.extra)
         e.push_back(extra);
 
-    if (spec.height > 0) {
-        band.height = spec.height;
+    if (rules.height > 0) {
+        band.height = rules.height;
     } else {
         double bottom = std::max({y, logoY + logoHeight, timeY + lineHeight(layout.font)});
-        for (const Element& extra : spec.extra) {
+        for (const Element& extra : rules.extra) {
             const FontSpec font = extra.font ? *extra.font : layout.font;
             bottom = std::max(bottom, extra.y + (extra.height > 0 ? extra.height : lineHeight(font)));
         }

@@ -19,7 +19,7 @@ double bodyWidthOf(const Layout& layout);
 // "Universidad Orvante" where the report has it; the titles, one line each, centred between
 // the logo and the right column; on the right a bar code of "Velunda2022" with the print date
 // and time under it; the month of the rows, where the report has it, centred under the titles.
-struct PageHeaderSpec {
+struct PageHeaderOptions {
     bool institution = true;                 // "Universidad Orvante", Arial Narrow 15 bold
     QStringList titles;                      // Arial Narrow 19 bold
     BarcodeKind barcode = BarcodeKind::Code128B;
@@ -36,7 +36,7 @@ struct PageHeaderSpec {
 };
 
 // The header band for a layout (whose paper and margins are already set).
-Band pageHeaderBand(const Layout& layout, const PageHeaderSpec& spec);
+Band pageHeaderBand(const Layout& layout, const PageHeaderOptions& rules);
 
 // The before-print hook that prints a month number as its name (see monthName).
 BeforePrint monthNameHook();

@@ -64,10 +64,10 @@ ReportLoad failed(const std::exception& error)
     return load;
 }
 
-ReportLoad load(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spec)
+ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 {
     std::vector<int> strictColumns;
-    for (const StrictColumn& rule : spec.strict) {
+    for (const StrictColumn& rule : rules.strict) {
         const int column = target.columnIndex(rule.name);
         if (column < 0)
             throw LoadError("the row set has no column " + utf8(rule.name));
@@ -76,9 +76,9 @@ ReportLoad load(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spe
 
     RowSet staging;
     declareStaging(target, strictColumns, staging);
-    LoadOptions options = spec.options;
+    LoadOptions options = rules.options;
     options.clearing = LoadOptions::Clearing::Always;   // the staging copy starts empty anyway
-    const LoadResult result = LoadJsonRows(answer, staging, spec.keys, options);
+    const LoadResult result = LoadJsonRows(answer, staging, rules.keys, options);
 
     ReportLoad load;
     if (result.outcome == LoadOutcome::StoppedByPreCheck) {
@@ -86,13 +86,13 @@ ReportLoad load(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spe
         return load;
     }
     if (staging.rowCount() == 0) {
-        if (spec.options.clearing == LoadOptions::Clearing::Always)
+        if (rules.options.clearing == LoadOptions::Clearing::Always)
             target.clear();
         load.outcome = ReportLoad::Outcome::Empty;
         return load;
     }
     for (std::size_t i = 0; i < strictColumns.size(); ++i)
-        convertStrict(staging, target, strictColumns[i], spec.strict[i]);
+        convertStrict(staging, target, strictColumns[i], rules.strict[i]);
 
     // Every value converted: the staged rows become the target's, as one reset of its views.
     // The cells already hold what the target's columns keep, so nothing is cut or refused here.
@@ -113,17 +113,17 @@ ReportLoad load(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spe
 
 }  // namespace
 
-ReportLoad loadReportRows(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spec)
+ReportLoad loadReportRows(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 {
     try {
-        return load(answer, target, spec);
+        return load(answer, target, rules);
     } catch (const std::exception& error) {
         return failed(error);
     }
 }
 
 ReportLoad loadReportRows(const std::function<QByteArray()>& request, RowSet& target,
-                          const ReportLoadSpec& spec)
+                          const LoadRules& rules)
 {
     QByteArray answer;
     try {
@@ -131,7 +131,7 @@ ReportLoad loadReportRows(const std::function<QByteArray()>& request, RowSet& ta
     } catch (const std::exception& error) {
         return failed(error);
     }
-    return loadReportRows(answer, target, spec);
+    return loadReportRows(answer, target, rules);
 }
 
 LoadedRows::LoadedRows(const ReportLoad& load, const RowSet& target)

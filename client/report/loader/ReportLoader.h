@@ -27,7 +27,7 @@ struct StrictColumn {
 };
 
 // How one report or list reads its answer.
-struct ReportLoadSpec {
+struct LoadRules {
     KeyMap keys;
     LoadOptions options;                 // pre-check, clearing after "[]", row-number column
     std::vector<StrictColumn> strict;
@@ -54,12 +54,12 @@ struct ReportLoad {
 // refusal the target keeps its rows; after "[]" it is cleared only under Clearing::Always.
 // Failures of the load (not JSON, a refused value, a key map naming no column) come back as
 // the Failed outcome, never as an exception.
-ReportLoad loadReportRows(QByteArrayView answer, RowSet& target, const ReportLoadSpec& spec);
+ReportLoad loadReportRows(QByteArrayView answer, RowSet& target, const LoadRules& rules);
 
 // The same, with the request made here: a request that throws (a transport failure) is the
 // Failed outcome with the exception's text.
 ReportLoad loadReportRows(const std::function<QByteArray()>& request, RowSet& target,
-                          const ReportLoadSpec& spec);
+                          const LoadRules& rules);
 
 // The rows a report's preview is given after a load: the target's rows when the load
 // succeeded, no rows otherwise (never the rows of an earlier request). Fields are the

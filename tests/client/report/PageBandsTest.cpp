@@ -58,7 +58,7 @@ TEST(PageHeader, EachVariantKeepsItsPartsInsideTheBodyAndTheBand)
         const char* name;
         Paper paper;
         double sideMargins;
-        PageHeaderSpec spec;
+        PageHeaderOptions rules;
         bool hasMonth;
     } variants[] = {
         {"payroll total: institution, two titles, Code 128 B, month", Paper::Letter, 5,
@@ -76,18 +76,18 @@ TEST(PageHeader, EachVariantKeepsItsPartsInsideTheBodyAndTheBand)
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
         Layout layout = layoutOn(v.paper, v.sideMargins);
-        layout.pageHeader = pageHeaderBand(layout, v.spec);
+        layout.pageHeader = pageHeaderBand(layout, v.rules);
         Hooks hooks;
         hooks.printedAt = printedAt;
-        hooks.on(v.spec.monthElement, monthNameHook());
+        hooks.on(v.rules.monthElement, monthNameHook());
         const Document doc = Paginate(layout, TableRows({QStringLiteral("mes")}, {{QStringLiteral("9")}}), hooks);
         ASSERT_EQ(doc.pages.size(), 1u);
         dumps += QString::fromUtf8(v.name) + u'\n' + dumpDocument(doc);
 
         const QStringList texts = pageTexts(doc.pages[0]);
-        EXPECT_EQ(texts.contains(QStringLiteral("Universidad Orvante")), v.spec.institution);
+        EXPECT_EQ(texts.contains(QStringLiteral("Universidad Orvante")), v.rules.institution);
         EXPECT_EQ(texts.contains(QStringLiteral("SEPTIEMPRE")), v.hasMonth);
-        for (const QString& title : v.spec.titles)
+        for (const QString& title : v.rules.titles)
             EXPECT_TRUE(texts.contains(title)) << title.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("14:05:09")));
 
@@ -98,7 +98,7 @@ TEST(PageHeader, EachVariantKeepsItsPartsInsideTheBodyAndTheBand)
                 ++bars;
                 EXPECT_EQ(b->text, QStringLiteral("Velunda2022"));
                 EXPECT_EQ(b->runs, *code128BRuns(QStringLiteral("Velunda2022"),
-                                                 v.spec.barcode == BarcodeKind::Ean128B));
+                                                 v.rules.barcode == BarcodeKind::Ean128B));
             }
         }
         EXPECT_EQ(bars, 1);

@@ -53,10 +53,10 @@ void prepare(RowSet& rows)
 
 const std::vector<std::string> earlier = {"OLD|9|~|~"};
 
-report::ReportLoadSpec spec(LoadOptions::PreCheck pre = LoadOptions::PreCheck::Negativo,
+report::LoadRules rules(LoadOptions::PreCheck pre = LoadOptions::PreCheck::Negativo,
                             LoadOptions::Clearing clearing = LoadOptions::Clearing::WhenNotEmpty)
 {
-    report::ReportLoadSpec s;
+    report::LoadRules s;
     s.keys = sameNames({"kem", "monto", "total", "dias"});
     s.options.preCheck = pre;
     s.options.clearing = clearing;
@@ -73,7 +73,7 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
     struct Case {
         const char* name;
         std::string answer;
-        report::ReportLoadSpec spec;
+        report::LoadRules rules;
         Outcome outcome;
         std::vector<std::string> rowsAfter;
         std::string error;   // Failed: a part of the failure's text
@@ -81,30 +81,30 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
         {"good answer: strict columns as decimal text, ordinary texts cut",
          R"([{"kem":"A1","monto":"1500","total":"0015000","dias":"30"},)"
          R"({"kem":"B2345","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"}])",
-         spec(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~"}, ""},
-        {"[] keeps the earlier rows under clearing for rows only", "[]", spec(), Outcome::Empty,
+         rules(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~"}, ""},
+        {"[] keeps the earlier rows under clearing for rows only", "[]", rules(), Outcome::Empty,
          earlier, ""},
-        {"[] clears under clearing always", " [ ] ", spec(Pre::Negativo, Clear::Always),
+        {"[] clears under clearing always", " [ ] ", rules(Pre::Negativo, Clear::Always),
          Outcome::Empty, {}, ""},
-        {"negativo is a refusal", "negativo", spec(), Outcome::Refused, earlier, ""},
-        {"an empty answer under the pre-check for it", "", spec(Pre::NegativoOrEmpty),
+        {"negativo is a refusal", "negativo", rules(), Outcome::Refused, earlier, ""},
+        {"an empty answer under the pre-check for it", "", rules(Pre::NegativoOrEmpty),
          Outcome::Empty, earlier, ""},
-        {"negativo without a pre-check is not JSON", "negativo", spec(Pre::None), Outcome::Failed,
+        {"negativo without a pre-check is not JSON", "negativo", rules(Pre::None), Outcome::Failed,
          earlier, ""},
-        {"not JSON", "<html>error</html>", spec(), Outcome::Failed, earlier, ""},
+        {"not JSON", "<html>error</html>", rules(), Outcome::Failed, earlier, ""},
         {"a bad integer in the second row", R"([{"kem":"A","monto":"1"},{"kem":"B","monto":"1.5"}])",
-         spec(), Outcome::Failed, earlier, "\"1.5\" is not a valid integer"},
-        {"an empty amount", R"([{"kem":"A","monto":""}])", spec(), Outcome::Failed, earlier,
+         rules(), Outcome::Failed, earlier, "\"1.5\" is not a valid integer"},
+        {"an empty amount", R"([{"kem":"A","monto":""}])", rules(), Outcome::Failed, earlier,
          "\"\" is not a valid integer"},
-        {"an amount beyond its bound", R"([{"kem":"A","monto":"2147483648"}])", spec(),
+        {"an amount beyond its bound", R"([{"kem":"A","monto":"2147483648"}])", rules(),
          Outcome::Failed, earlier, "\"2147483648\" is not a valid integer"},
         {"an over-long money text fails instead of being cut",
-         R"([{"kem":"A","total":"1234567"},{"kem":"B","total":"12345678"}])", spec(), Outcome::Failed,
+         R"([{"kem":"A","total":"1234567"},{"kem":"B","total":"12345678"}])", rules(), Outcome::Failed,
          earlier, "\"12345678\" does not fit the column total (7 bytes)"},
-        {"money text that is no number", R"([{"total":"12,50"}])", spec(), Outcome::Failed, earlier,
+        {"money text that is no number", R"([{"total":"12,50"}])", rules(), Outcome::Failed, earlier,
          "\"12,50\" is not a valid integer"},
         {"a non-strict integer column still refuses words", R"([{"kem":"A","monto":"1"}])",
-         [] { auto s = spec(); s.strict = {{u"total"_s}}; s.keys = {{u"kem"_s, u"monto"_s}}; return s; }(),
+         [] { auto s = rules(); s.strict = {{u"total"_s}}; s.keys = {{u"kem"_s, u"monto"_s}}; return s; }(),
          Outcome::Failed, earlier, "\"A\" is not a valid integer"},
     };
     for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
         int resets = 0;
         QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
         const report::ReportLoad load = report::loadReportRows(
-            QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows, c.spec);
+            QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows, c.rules);
         EXPECT_EQ(load.outcome, c.outcome);
         EXPECT_EQ(dump(rows), c.rowsAfter);
         EXPECT_LE(resets, 1);
@@ -147,7 +147,7 @@ TEST(ReportLoader, ARequestThatFailsIsAFailedLoadWithItsText)
             ++requests;
             throw std::runtime_error("Failed to connect to 127.0.0.1 port 9: Connection refused");
         },
-        rows, spec());
+        rows, rules());
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(refused.outcome, Outcome::Failed);
     EXPECT_EQ(refused.error, u"Failed to connect to 127.0.0.1 port 9: Connection refused"_s);
@@ -155,7 +155,7 @@ TEST(ReportLoader, ARequestThatFailsIsAFailedLoadWithItsText)
     EXPECT_EQ(dump(rows), earlier);
 
     const report::ReportLoad loaded = report::loadReportRows(
-        [] { return QByteArray(R"([{"kem":"N","monto":"5"}])"); }, rows, spec());
+        [] { return QByteArray(R"([{"kem":"N","monto":"5"}])"); }, rows, rules());
     EXPECT_TRUE(loaded.loaded());
     EXPECT_EQ(dump(rows), (std::vector<std::string>{"N|5|~|~"}));
 }
