@@ -71,8 +71,8 @@ const std::pair<const QString&, int> kFields[] = {
 };
 
 // The columns the filter searches; on any other current column every row passes.
-const QString kFilterable[] = {field::nombreEstudiante, field::ci, field::codigoKem,
-                               field::tipo, field::becado, field::idUsuario};
+const QStringList kFilterable{field::nombreEstudiante, field::ci, field::codigoKem,
+                              field::tipo, field::becado, field::idUsuario};
 
 const QString kRegistrado = u"REGISTRADO"_s;
 const QString kVerificado = u"VERIFICADO"_s;
@@ -229,13 +229,7 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
 
     // The predicate reads the grid's current column and the search text each time it runs.
     MemDataset1.setFilterCaseInsensitive(false);
-    MemDataset1.setFilter([this](const RowSet& rows, int row) {
-        const QString column = DBGrid1->selectedField();
-        for (const QString& name : kFilterable)
-            if (column.compare(name, Qt::CaseInsensitive) == 0)
-                return rows.contains(row, rows.columnIndex(name), Edit4->text());
-        return true;
-    });
+    MemDataset1.setFilter(selectedColumnFilter(*DBGrid1, kFilterable, [this] { return Edit4->text(); }));
 
     connectHandler(ToolButton1, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton1Click);
     connectHandler(ToolButton2, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton2Click);

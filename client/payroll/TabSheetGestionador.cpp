@@ -88,12 +88,8 @@ const BecarioField kBecarioFields[] = {
 };
 
 // The holders columns the filter looks into; any other selected column lets every row pass.
-bool filtraPorColumna(const QString& field)
-{
-    static const QStringList filtrables{u"cuenta"_s, u"kem"_s, u"nombreCompleto"_s, u"fechaFinal"_s,
-                                        u"fechaInicial"_s, u"ci"_s, u"estadoPostulacion"_s, u"renovante"_s};
-    return filtrables.contains(field);
-}
+const QStringList kFiltrables{u"cuenta"_s, u"kem"_s, u"nombreCompleto"_s, u"fechaFinal"_s,
+                              u"fechaInicial"_s, u"ci"_s, u"estadoPostulacion"_s, u"renovante"_s};
 
 const KeyMap& planillaKeys()
 {
@@ -326,13 +322,8 @@ void TabSheetGestionador::Button4Click()
     becarios_->setFiltered(false);
     if (texto == u"%"_s)
         return;
-    DataGrid* grid = ui->DBGrid4;
-    becarios_->setFilter([grid, texto](const RowSet& rows, int row) {
-        const QString field = grid->selectedField();
-        if (!filtraPorColumna(field))
-            return true;
-        return rows.text(row, rows.columnIndex(field)).contains(texto, Qt::CaseSensitive);
-    });
+    // Letter case counts in the search, whatever the row set's case option says.
+    becarios_->setFilter(selectedColumnFilter(*ui->DBGrid4, kFiltrables, [texto] { return texto; }));
     becarios_->setFilterCaseInsensitive(true);
     becarios_->setFiltered(true);
 }

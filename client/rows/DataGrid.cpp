@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -110,11 +112,51 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
 
 void DataGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 
-QString DataGrid::selectedField() const
+int DataGrid::selectedColumn() const
 {
     const QModelIndex current = currentIndex();
     const int column = current.isValid() ? current.column() : keptColumn_;
-    return column >= 0 && column < model_->columnCount() ? model_->gridColumn(column).field : QString();
+    return column >= 0 && column < model_->columnCount() ? column : -1;
+}
+
+QString DataGrid::selectedField() const
+{
+    const int column = selectedColumn();
+    return column >= 0 ? model_->gridColumn(column).field : QString();
+}
+
+std::function<bool(const RowSet& rows, int row)> selectedColumnFilter(const DataGrid& grid, QStringList columns,
+                                                                       std::function<QString()> needle)
+{
+    struct Kept {
+        QString field;
+        int rowColumn = -1;    // the row set's column to search, -1 when every row passes
+        const RowSet* rows = nullptr;
+        QString needle;
+        QByteArray needleUtf8;
+    };
+    return [&grid, columns = std::move(columns), needle = std::move(needle),
+            kept = std::make_shared<Kept>()](const RowSet& rows, int row) {
+        const QString field = grid.selectedField();
+        if (&rows != kept->rows || field != kept->field) {
+            kept->rows = &rows;
+            kept->field = field;
+            kept->rowColumn = columns.contains(field, Qt::CaseInsensitive) ? rows.columnIndex(field) : -1;
+        }
+        if (kept->rowColumn < 0)
+            return true;
+        const QString text = needle();
+        if (text != kept->needle || kept->needleUtf8.isNull()) {
+            kept->needle = text;
+            kept->needleUtf8 = text.toUtf8();
+            if (kept->needleUtf8.isNull())
+                kept->needleUtf8 = QByteArray("");
+        }
+        // Cells hold whole UTF-8 characters, so a byte match is a match of whole characters.
+        const std::string_view cell = rows.utf8(row, kept->rowColumn);
+        return cell.find(std::string_view(kept->needleUtf8.constData(), size_t(kept->needleUtf8.size())))
+               != std::string_view::npos;
+    };
 }
 
 void DataGrid::applyColumnLayout()

@@ -3,12 +3,15 @@
 #include "rows/GridColumn.h"
 
 #include <QRect>
+#include <QStringList>
 #include <QTableView>
 
+#include <functional>
 #include <vector>
 
 class RowSet;
 class RowSetModel;
+class DataGrid;
 
 // Where an action column's icon goes in its cell: horizontally centred on
 // cell left + trunc(cell width / 2), its own width (rounded down to an even number of pixels),
@@ -43,6 +46,7 @@ Q_SIGNALS:
     void titleClicked(const QString& fieldName);
 
 private:
+    int selectedColumn() const;
     void applyColumnLayout();
     void scheduleFollow();
     void followCurrentRow(int row);
@@ -53,3 +57,11 @@ private:
     bool syncing_ = false;
     bool followPending_ = false;
 };
+
+// A filter over what the user is looking at: a row passes when the grid's selected column is
+// none of `columns` (names matched without regard to case), or when that column's text holds
+// `needle()` as written (letter case counts). Column and needle are read again on every call,
+// as a row set filters anew on each post; only their lookups are kept between calls, so a
+// pass over many rows costs one byte search per row. The grid must outlive the predicate.
+std::function<bool(const RowSet& rows, int row)> selectedColumnFilter(const DataGrid& grid, QStringList columns,
+                                                                       std::function<QString()> needle);

@@ -43,7 +43,7 @@ const QStringList kHolders[] = {
      u"2024-02-01"_s, u"2024-06-30"_s, u"1000-2"_s, QString()},
     {u"13"_s, u"MARIA QUISPE"_s, u"4003"_s, u"202100003"_s, u"MEDICINA"_s, u"RENOVANTE"_s, u"APROBADO"_s,
      u"2024-03-01"_s, u"2024-12-31"_s, u"1000-3"_s, QString()},
-    {u"14"_s, u"JOSE PEREZ"_s, u"4004"_s, u"202100004"_s, u"MEDICINA"_s, u"NUEVO"_s, u"APROBADO"_s,
+    {u"14"_s, u"JOSÉ PEREZ"_s, u"4004"_s, u"202100004"_s, u"MEDICINA"_s, u"NUEVO"_s, u"APROBADO"_s,
      u"2024-03-01"_s, u"2024-09-30"_s, u"1000-4"_s, QString()},
 };
 
@@ -147,6 +147,9 @@ TEST_F(HoldersPage, FilterOnTheSelectedColumn)
         // case-sensitive: "Luis Perez" holds "Perez", not "PEREZ"
         {"nombreCompleto", u"PEREZ"_s, {u"11"_s, u"14"_s}},
         {"nombreCompleto", u"Perez"_s, {u"12"_s}},
+        // accented letters match as themselves, letter case still counts
+        {"nombreCompleto", u"SÉ P"_s, {u"14"_s}},
+        {"nombreCompleto", u"sé"_s, {}},
         {"renovante", u"RENOV"_s, {u"12"_s, u"13"_s}},
         {"kem", u"00003"_s, {u"13"_s}},
         {"fechaFinal", u"12-31"_s, {u"11"_s, u"13"_s}},
