@@ -143,6 +143,17 @@ std::string numbersAsStrings(QByteArrayView answer)
     return out;
 }
 
+// Member names are short: a byte loop beats a call to memcmp for each member of each row.
+bool sameKey(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 struct Target {
     std::string member;  // JSON member name, UTF-8
     int column;
@@ -171,7 +182,7 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                 std::size_t index = 0;
                 for (const simdjson::dom::key_value_pair member : object) {
                     int column = -1;
-                    if (index < lastByPosition.size() && lastByPosition[index].first == member.key) {
+                    if (index < lastByPosition.size() && sameKey(lastByPosition[index].first, member.key)) {
                         column = lastByPosition[index].second;
                     } else {
                         for (const Target& target : targets) {
@@ -282,6 +293,7 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
     for (;;) {
         rows.clear();
         rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
+        rows.reserveText(std::size_t(answer.size()));   // the texts are a part of the answer
         // Walked once; a second time, from the requoted answer, when the first walk meets a
         // number whose own text it cannot print. Both walks are inside one batch: the views
         // see one reset either way.

@@ -78,18 +78,13 @@ qint64 completeRows(RowSet& rows)
     const int c2 = rows.columnIndex(field::c2);
     const int cheque = rows.columnIndex(field::numeroCheque);
     const int cheque2 = rows.columnIndex(field::numerocheque2);
-    qint64 total = 0;
-    const int current = rows.currentRow();
     RowSet::Batch batch(rows);
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        rows.setCurrentRow(r);
-        rows.setText(c1, std::string_view("1"));
-        rows.setText(c2, std::string_view("1e"));
-        if (!rows.isNull(r, cheque))
-            rows.setText(cheque2, std::string(rows.utf8(r, cheque)));
+    rows.fillColumn(c1, "1");
+    rows.fillColumn(c2, "1e");
+    rows.copyColumn(cheque, cheque2);
+    qint64 total = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
         total += rows.integer(r, monto).value_or(0);
-    }
-    rows.setCurrentRow(current);
     return total;
 }
 

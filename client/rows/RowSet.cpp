@@ -31,14 +31,20 @@ std::optional<qint64> parseStrictDecimal(std::string_view text)
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty())
         return std::nullopt;
-    // Parse the magnitude as unsigned so that the smallest 64-bit value still fits.
+    // The magnitude as unsigned, so that the smallest 64-bit value still fits. Up to 19
+    // digits cannot overflow 64 bits; only a longer text needs the check on every digit.
     std::uint64_t magnitude = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
+    const bool mayOverflow = digits.size() > 19;
+    for (const char c : digits) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(c)) - unsigned('0');
+        if (digit > 9)
+            return std::nullopt;
+        if (mayOverflow && magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
     constexpr std::uint64_t maxPositive = std::uint64_t(std::numeric_limits<qint64>::max());
     if (negative) {
         if (magnitude > maxPositive + 1)
@@ -161,6 +167,16 @@ void RowSet::reserveRows(int rows)
         cells_.reserve(size_t(rows) * columns_.size());
 }
 
+void RowSet::reserveText(std::size_t bytes)
+{
+    if (!chunks_.empty() || !spareChunks_.empty() || bytes <= 4096)
+        return;
+    std::uint32_t capacity = 4096;
+    while (capacity < kChunkSize && capacity < bytes)
+        capacity *= 2;
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+}
+
 void RowSet::append()
 {
     if (editing_)
@@ -199,7 +215,7 @@ void RowSet::cancel()
 void RowSet::storeText(int row, int column, std::string_view utf8)
 {
     const Column& col = columns_[size_t(column)];
-    std::string integerText;
+    char integerText[24];   // an integer column keeps the value's decimal text
     if (col.type == ColumnType::Integer) {
         if (utf8.empty()) {
             cell(row, column) = Cell{kNull, kNull};
@@ -208,10 +224,8 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
         const auto value = parseStrictDecimal(utf8);
         if (!value)
             throw LoadError("\"" + std::string(utf8) + "\" is not a valid integer");
-        char buffer[24];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, *value);
-        integerText.assign(buffer, result.ptr);
-        utf8 = integerText;
+        const auto result = std::to_chars(integerText, integerText + sizeof integerText, *value);
+        utf8 = std::string_view(integerText, size_t(result.ptr - integerText));
     } else if (col.sizeBytes > 0) {
         utf8 = cutToWholeCharacters(utf8, size_t(col.sizeBytes));
     }
@@ -235,7 +249,7 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
             while (capacity < last->used + length && capacity < kChunkSize)
                 capacity *= 2;
             if (last->used + length <= capacity) {
-                auto grown = std::make_unique<char[]>(capacity);
+                auto grown = std::make_unique_for_overwrite<char[]>(capacity);
                 std::memcpy(grown.get(), last->data.get(), last->used);
                 last->data = std::move(grown);
                 last->capacity = capacity;
@@ -252,7 +266,7 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
                 chunks_.push_back(std::move(spareChunks_.back()));
                 spareChunks_.pop_back();
             } else {
-                chunks_.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+                chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
             }
         }
     }
@@ -482,7 +496,7 @@ void RowSet::copyFrom(const RowSet& other)
     cells_.assign(other.cells_.begin(), other.cells_.begin() + std::ptrdiff_t(cellCount));
     chunks_.clear();
     for (const Chunk& from : other.chunks_) {
-        Chunk copy{std::make_unique<char[]>(from.capacity), from.capacity, from.used};
+        Chunk copy{std::make_unique_for_overwrite<char[]>(from.capacity), from.capacity, from.used};
         std::memcpy(copy.data.get(), from.data.get(), from.used);
         chunks_.push_back(std::move(copy));
     }
@@ -493,6 +507,92 @@ void RowSet::copyFrom(const RowSet& other)
         rebuildVisible();
     moveToFirstVisible();
     endChange();
+}
+
+void RowSet::fillColumn(int column, std::string_view utf8)
+{
+    if (column < 0 || column >= columnCount())
+        throw std::invalid_argument("no such column");
+    if (editing_)
+        post();
+    if (rowCount_ == 0)
+        return;
+    beginChange();
+    storeText(0, column, utf8);
+    const Cell kept = cell(0, column);   // texts in the arena never change: cells may share one
+    for (int row = 1; row < rowCount_; ++row)
+        cell(row, column) = kept;
+    endChange();
+}
+
+void RowSet::copyColumn(int from, int to)
+{
+    if (from < 0 || from >= columnCount() || to < 0 || to >= columnCount())
+        throw std::invalid_argument("no such column");
+    if (editing_)
+        post();
+    if (rowCount_ == 0 || from == to)
+        return;
+    beginChange();
+    const Column& target = columns_[size_t(to)];
+    const bool sameKeeping = columns_[size_t(from)].type == target.type
+                             && (target.type == ColumnType::Integer || target.sizeBytes == 0
+                                 || (columns_[size_t(from)].sizeBytes > 0
+                                     && columns_[size_t(from)].sizeBytes <= target.sizeBytes));
+    for (int row = 0; row < rowCount_; ++row) {
+        const Cell source = cell(row, from);
+        if (sameKeeping || source.length == kNull) {
+            cell(row, to) = source;   // kept as it is: the same text in the same arena
+        } else {
+            // Cut or checked for the target column; the text may move when the arena grows.
+            const std::string text(utf8(row, from));
+            storeText(row, to, text);
+        }
+    }
+    endChange();
+}
+
+void RowSet::takeRowsFrom(RowSet& other)
+{
+    if (&other == this)
+        return;
+    if (other.columns_.size() != columns_.size() || other.editing_ || editing_)
+        throw std::invalid_argument("the rows do not fit this row set");
+    beginChange();
+    other.beginChange();
+    cells_.swap(other.cells_);
+    chunks_.swap(other.chunks_);
+    bigTexts_.swap(other.bigTexts_);
+    std::swap(rowCount_, other.rowCount_);
+    other.cells_.clear();
+    for (Chunk& chunk : other.chunks_) {
+        if (chunk.capacity == kChunkSize) {
+            chunk.used = 0;
+            spareChunks_.push_back(std::move(chunk));
+        }
+    }
+    other.chunks_.clear();
+    other.bigTexts_.clear();
+    other.visible_.clear();
+    other.rowCount_ = 0;
+    other.current_ = -1;
+    other.eof_ = true;
+    if (filtered_)
+        rebuildVisible();
+    // The last row is current, as after appending the rows one by one.
+    current_ = visibleCount() > 0 ? visibleRow(visibleCount() - 1) : -1;
+    eof_ = current_ < 0;
+    other.endChange();
+    endChange();
+}
+
+void RowSet::takeSpareMemoryFrom(RowSet& other)
+{
+    if (&other == this)
+        return;
+    for (Chunk& chunk : other.spareChunks_)
+        spareChunks_.push_back(std::move(chunk));
+    other.spareChunks_.clear();
 }
 
 std::size_t RowSet::allocatedBytes() const

@@ -54,6 +54,9 @@ public:
     // Rows.
     void clear();                 // removes every row, keeps the columns
     void reserveRows(int rows);   // room for that many rows (a loader that knows its count)
+    // Room for about that many bytes of text when the row set holds none yet (a loader that
+    // knows its answer's size), so that the first texts do not outgrow small blocks.
+    void reserveText(std::size_t bytes);
     void append();                // starts a new empty row at the end and makes it current
     void post();                  // commits the row started by append()
     void cancel();                // drops the row started by append()
@@ -68,6 +71,12 @@ public:
     void setText(QStringView columnName, std::string_view utf8);
     void setText(QStringView columnName, const QString& text);
     void setNull(int column);
+    // Whole-column edits of every posted row, announced as one reset (or as part of the
+    // surrounding batch). fillColumn sets each cell to the same text, kept once; copyColumn
+    // sets each cell of `to` to the text of `from` in the same row (null stays null), kept as
+    // setText would keep it.
+    void fillColumn(int column, std::string_view utf8);
+    void copyColumn(int from, int to);
 
     // Walking the visible rows.
     void first();
@@ -111,6 +120,17 @@ public:
 
     // Takes over the other row set's columns and all its rows (filter or not).
     void copyFrom(const RowSet& other);
+    // Replaces every row with the other row set's posted rows, moved without copying; the
+    // other is left empty. The columns stay as they are: the other's must match them in number
+    // and order, and its cells must already hold what these columns keep (texts cut to their
+    // size, integers as decimal texts), as a staging copy declared from this one's does.
+    // The last visible row becomes current, as after appending the rows one by one. The text
+    // memory of the rows replaced is kept as spare memory.
+    // Throws std::invalid_argument when the column counts differ or either row set is editing.
+    void takeRowsFrom(RowSet& other);
+    // Takes the other row set's spare text memory (what clear() and takeRowsFrom keep for the
+    // next rows), so that a staging copy fills memory already in use instead of fresh pages.
+    void takeSpareMemoryFrom(RowSet& other);
 
     // Bytes allocated for cells and texts (for memory measurements).
     std::size_t allocatedBytes() const;

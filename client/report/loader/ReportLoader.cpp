@@ -33,6 +33,19 @@ void declareStaging(const RowSet& target, const std::vector<int>& strictColumns,
     }
 }
 
+// Whether a valid integer text is already its decimal text: no plus sign, no leading zero,
+// no "-0".
+bool isCanonical(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.front() == '+')
+        return false;
+    if (digits.front() == '0')
+        return digits.size() == 1 && !negative;
+    return true;
+}
+
 // Rewrites every present value of a strict column as its decimal text, or throws LoadError.
 void convertStrict(RowSet& staging, const RowSet& target, int column, const StrictColumn& rule)
 {
@@ -45,11 +58,16 @@ void convertStrict(RowSet& staging, const RowSet& target, int column, const Stri
         const auto value = parseStrictDecimal(text);
         if (!value || *value < rule.min || *value > rule.max)
             throw LoadError("\"" + std::string(text) + "\" is not a valid integer");
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-        const std::string_view decimal(buffer, size_t(end - buffer));
+        std::string_view decimal = text;
+        if (!isCanonical(text)) {
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
+            decimal = std::string_view(buffer, size_t(end - buffer));
+        }
         if (size > 0 && decimal.size() > size_t(size))
             throw LoadError("\"" + std::string(text) + "\" does not fit the column " +
                             utf8(target.columnName(column)) + " (" + std::to_string(size) + " bytes)");
+        if (decimal.data() == text.data())
+            continue;   // already its decimal text
         staging.setCurrentRow(r);
         staging.setText(column, decimal);
     }
@@ -76,6 +94,7 @@ ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 
     RowSet staging;
     declareStaging(target, strictColumns, staging);
+    staging.takeSpareMemoryFrom(target);
     LoadOptions options = rules.options;
     options.clearing = LoadOptions::Clearing::Always;   // the staging copy starts empty anyway
     const LoadResult result = LoadJsonRows(answer, staging, rules.keys, options);
@@ -95,19 +114,10 @@ ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
         convertStrict(staging, target, strictColumns[i], rules.strict[i]);
 
     // Every value converted: the staged rows become the target's, as one reset of its views.
-    // The cells already hold what the target's columns keep, so nothing is cut or refused here.
-    RowSet::Batch batch(target);
-    target.clear();
-    target.reserveRows(staging.rowCount());
-    for (int r = 0; r < staging.rowCount(); ++r) {
-        target.append();
-        for (int c = 0; c < staging.columnCount(); ++c)
-            if (!staging.isNull(r, c))
-                target.setText(c, staging.utf8(r, c));
-        target.post();
-    }
+    // The cells already hold what the target's columns keep, so they move over as they are.
     load.outcome = ReportLoad::Outcome::Loaded;
     load.rows = staging.rowCount();
+    target.takeRowsFrom(staging);
     return load;
 }
 

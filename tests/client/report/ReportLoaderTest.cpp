@@ -80,8 +80,9 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
     } cases[] = {
         {"good answer: strict columns as decimal text, ordinary texts cut",
          R"([{"kem":"A1","monto":"1500","total":"0015000","dias":"30"},)"
-         R"({"kem":"B2345","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"}])",
-         rules(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~"}, ""},
+         R"({"kem":"B2345","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"},)"
+         R"({"kem":"D","monto":"-0","total":"0","dias":"7"}])",
+         rules(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~", "D|0|0|7"}, ""},
         {"[] keeps the earlier rows under clearing for rows only", "[]", rules(), Outcome::Empty,
          earlier, ""},
         {"[] clears under clearing always", " [ ] ", rules(Pre::Negativo, Clear::Always),

@@ -69,7 +69,13 @@ TEST(RowSet, IntegerColumnTakesStrictDecimalsOnly)
     rows.setText(column, std::string_view(""));
     EXPECT_TRUE(rows.isNull(rows.currentRow(), column));
 
-    for (const char* bad : {"abc", "1.5", " 1", "1 ", "-", "0x1F", "9223372036854775808", "1e3"})
+    rows.setText(column, std::string_view("9223372036854775807"));
+    EXPECT_EQ(rows.integer(rows.currentRow(), column), std::numeric_limits<qint64>::max());
+    rows.setText(column, std::string_view("000000000000000000000042"));   // long, but small
+    EXPECT_EQ(rows.text(u"id"), u"42"_s);
+
+    for (const char* bad : {"abc", "1.5", " 1", "1 ", "-", "0x1F", "9223372036854775808", "1e3",
+                            "-9223372036854775809", "18446744073709551616", "99999999999999999999"})
         EXPECT_THROW(rows.setText(column, std::string_view(bad)), LoadError) << bad;
 }
 
@@ -162,6 +168,102 @@ TEST(RowSet, CopyTakesColumnsAndEveryRowAndOwnsItsTexts)
     }
     EXPECT_EQ(copy.utf8(7, 2), longText);
     EXPECT_TRUE(copy.isNull(8, 2));
+}
+
+TEST(RowSet, TakenRowsMoveOverAndTheMemoryOfTheOldOnesIsReused)
+{
+    auto declare = [](RowSet& rows) {
+        rows.addTextColumn(u"codigo"_s, 20);
+        rows.addIntegerColumn(u"cantidad"_s);
+    };
+    // Enough rows for several arena chunks.
+    auto fill = [](RowSet& rows, const QString& tag, int count) {
+        for (int i = 0; i < count; ++i) {
+            rows.append();
+            rows.setText(0, tag + QString::number(i));
+            rows.setText(1, QString::number(i));
+            rows.post();
+        }
+    };
+    RowSet target;
+    declare(target);
+    target.setFilter([](const RowSet& rows, int row) { return rows.integer(row, 1).value_or(0) % 2 == 0; });
+    target.setFiltered(true);
+    int resets = 0;
+    QObject::connect(&target, &RowSet::reset, [&] { ++resets; });
+
+    for (const QString& tag : {u"primero-"_s, u"segundo-ñ-"_s}) {
+        SCOPED_TRACE(tag.toStdString());
+        const int count = tag.size() * 20000;
+        RowSet staging;
+        declare(staging);
+        staging.takeSpareMemoryFrom(target);
+        fill(staging, tag, count);
+        // the target's rows are untouched while the staging fills the memory it lent
+        if (target.rowCount() > 0) {
+            EXPECT_EQ(target.text(target.rowCount() - 1, 0), u"primero-"_s + QString::number(target.rowCount() - 1));
+        }
+
+        resets = 0;
+        target.takeRowsFrom(staging);
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(staging.rowCount(), 0);
+        EXPECT_TRUE(staging.isEmpty());
+        ASSERT_EQ(target.rowCount(), count);
+        for (int i : {0, 1, count / 2, count - 1})
+            EXPECT_EQ(target.text(i, 0), tag + QString::number(i));
+        EXPECT_EQ(target.visibleCount(), count / 2);   // the filter holds for the new rows
+        EXPECT_EQ(target.currentRow(), count - 2);      // the last visible row, as after appending
+    }
+
+    RowSet other;
+    other.addTextColumn(u"solo"_s, 5);
+    EXPECT_THROW(target.takeRowsFrom(other), std::invalid_argument);
+    EXPECT_EQ(target.rowCount(), 20000 * 10);
+}
+
+TEST(RowSet, WholeColumnEdits)
+{
+    RowSet rows;
+    const int cheque = rows.addTextColumn(u"cheque"_s, 6);
+    const int corto = rows.addTextColumn(u"corto"_s, 3);
+    const int largo = rows.addTextColumn(u"largo"_s, 10);
+    const int fijo = rows.addTextColumn(u"fijo"_s, 2);
+    const char* const values[] = {"1001", "", nullptr, "ñandú"};
+    for (const char* value : values) {
+        rows.append();
+        if (value)
+            rows.setText(cheque, std::string_view(value));
+        rows.post();
+    }
+    int resets = 0;
+    QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
+    {
+        RowSet::Batch batch(rows);
+        rows.fillColumn(fijo, "1eX");   // cut to the column as setText cuts
+        rows.copyColumn(cheque, corto);
+        rows.copyColumn(cheque, largo);
+    }
+    EXPECT_EQ(resets, 1);
+    // "ñandú" was cut to "ñand" by its own column of 6 bytes
+    const std::string_view corto_[] = {"100", "", "", "ña"};
+    const std::string_view largo_[] = {"1001", "", "", "ñand"};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.utf8(r, fijo), "1e");
+        EXPECT_EQ(rows.utf8(r, corto), corto_[r]);
+        EXPECT_EQ(rows.utf8(r, largo), largo_[r]);
+        EXPECT_EQ(rows.isNull(r, corto), r == 2);   // a null stays null
+        EXPECT_EQ(rows.isNull(r, largo), r == 2);
+    }
+    // A cell shared by the fill is still each row's own: editing one leaves the others.
+    rows.setCurrentRow(1);
+    rows.setText(fijo, std::string_view("zz"));
+    rows.setText(largo, std::string_view("otro"));
+    EXPECT_EQ(rows.utf8(0, fijo), "1e");
+    EXPECT_EQ(rows.utf8(1, fijo), "zz");
+    EXPECT_EQ(rows.utf8(0, largo), "1001");
+    EXPECT_EQ(rows.utf8(3, largo), "ñand");
 }
 
 TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
