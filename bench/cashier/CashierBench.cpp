@@ -1,6 +1,8 @@
-// Run: bench_cashier --benchmark_counters_tabular=true
+// Run: bench_cashier --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//          --benchmark_report_aggregates_only=true
 // The goal: loading the list with its total, and writing the export, each within twice the
 // bare parse of the same answer.
+#include "backend/LoadJsonRows.h"
 #include "cashier/CashierFile.h"
 #include "cashier/TabSheetPagoCajaCentral.h"
 #include "rows/RowSet.h"
@@ -78,6 +80,23 @@ void BM_LoadWithTotal(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadWithTotal)->Unit(benchmark::kMillisecond);
+
+// The answer's rows alone, into a row set reused between loads: no staging copy, no strict
+// amount, no fixed codes and no total. What the load costs beyond the bare parse.
+void BM_RowsOnly(benchmark::State& state)
+{
+    RowSet rows;
+    const std::pair<const char*, int> columns[] = {{"nro", 5}, {"ci", 8}, {"nombreCompleto", 30}, {"monto", 0},
+                                                   {"mes", 2}, {"numeroCheque", 4}};
+    for (const auto& [name, size] : columns)
+        rows.addTextColumn(QString::fromLatin1(name), size);
+    LoadOptions options;
+    options.rowNumberColumn = QStringLiteral("nro");
+    const KeyMap keys = sameNames({"ci", "nombreCompleto", "monto", "mes", "numeroCheque"});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadJsonRows(answer(), rows, keys, options).elements);
+}
+BENCHMARK(BM_RowsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Export(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 #include <simdjson.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -143,13 +145,24 @@ std::string numbersAsStrings(QByteArrayView answer)
     return out;
 }
 
-// Member names are short: a byte loop beats a call to memcmp for each member of each row.
+// Member names are short: comparing them eight bytes at a time, inline, beats a call to
+// memcmp for each member of each row.
 bool sameKey(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
+    const char* x = a.data();
+    const char* y = b.data();
+    std::size_t left = a.size();
+    for (; left >= 8; x += 8, y += 8, left -= 8) {
+        std::uint64_t wx, wy;
+        std::memcpy(&wx, x, 8);
+        std::memcpy(&wy, y, 8);
+        if (wx != wy)
+            return false;
+    }
+    for (; left > 0; ++x, ++y, --left)
+        if (*x != *y)
             return false;
     return true;
 }
