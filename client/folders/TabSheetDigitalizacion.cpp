@@ -2,6 +2,7 @@
 
 #include "backend/FailureWays.h"
 #include "backend/PostForm.h"
+#include "backend/Settings.h"
 #include "folders/TFormBuscarCodigoKems.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "folders/TFormParametroImpresionDigitalizacion.h"
@@ -16,7 +17,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -96,6 +96,10 @@ bool allDigits(const QString& text, int count)
 QString copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
                        qint64 seconds)
 {
+    // A work folder without its temporal folder (a fresh installation) gets one.
+    if (!QDir().mkpath(temporalFolder()))
+        throw std::runtime_error((u"No se pudo crear la carpeta "_s + QDir::toNativeSeparators(temporalFolder())
+                                  + u'.').toStdString());
     for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
         const QString subida = temporalFolder() + u'f' + codigoKem + gestion + u'_'
                                + QString::number(seconds) + u".pdf"_s;
@@ -136,7 +140,7 @@ qint64 localSecondsAsUtc()
 
 QString temporalFolder()
 {
-    return QCoreApplication::applicationDirPath() + u"/temporal/"_s;
+    return settings().workFolder + u"temporal/"_s;
 }
 
 TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent)

@@ -65,7 +65,7 @@ QString nombreDocumento(const QString& codigoKem, const QString& gestion);
 // 1970-01-01 00:00 as if it were UTC.
 qint64 localSecondsAsUtc();
 
-// The folder the chosen files pass through while they are uploaded: "temporal" beside the
-// program, with a trailing separator.
+// The folder the chosen files pass through while they are uploaded: "temporal" in the work
+// folder (beside the program unless the settings name another), with a trailing separator.
 QString temporalFolder();
 

@@ -38,16 +38,32 @@ void discWithMark(QPainter& g, const QColor& colour)
 QPixmap drawVolver()
 {
     return drawn([](QPainter& g) {
-        QPainterPath arrow;
-        arrow.moveTo(3, 16);
-        arrow.lineTo(15, 5);
-        arrow.lineTo(15, 11);
-        arrow.lineTo(29, 11);
-        arrow.lineTo(29, 21);
-        arrow.lineTo(15, 21);
-        arrow.lineTo(15, 27);
-        arrow.closeSubpath();
+        // The door: a dark frame with the leaf standing open, a knob on it.
         g.setPen(QPen(kBlue.darker(130), 1.5));
+        g.setBrush(QColor(200, 215, 235));
+        g.drawRect(QRectF(14.5, 3.5, 14, 25));
+        QPainterPath leaf;
+        leaf.moveTo(14.5, 3.5);
+        leaf.lineTo(22.5, 6.5);
+        leaf.lineTo(22.5, 31);
+        leaf.lineTo(14.5, 28.5);
+        leaf.closeSubpath();
+        g.setBrush(QColor(150, 95, 45));
+        g.drawPath(leaf);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(240, 200, 60));
+        g.drawEllipse(QPointF(20.5, 18), 1.2, 1.2);
+        // The arrow leaving through it, to the left.
+        QPainterPath arrow;
+        arrow.moveTo(1.5, 16);
+        arrow.lineTo(9.5, 8.5);
+        arrow.lineTo(9.5, 13);
+        arrow.lineTo(18, 13);
+        arrow.lineTo(18, 19);
+        arrow.lineTo(9.5, 19);
+        arrow.lineTo(9.5, 23.5);
+        arrow.closeSubpath();
+        g.setPen(QPen(kBlue.darker(130), 1));
         g.setBrush(kBlue);
         g.drawPath(arrow);
     });
@@ -56,9 +72,24 @@ QPixmap drawVolver()
 QPixmap drawAnular()
 {
     return drawn([](QPainter& g) {
-        discWithMark(g, kRed);
-        g.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
-        g.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+        // A waste bin: lid with its handle, a tapering body with three ribs.
+        const QColor metal(110, 118, 128);
+        g.setPen(QPen(metal.darker(150), 1.5));
+        g.setBrush(Qt::NoBrush);
+        g.drawRoundedRect(QRectF(12.5, 3, 7, 4), 1.5, 1.5);
+        g.setBrush(metal);
+        g.drawRoundedRect(QRectF(5, 6.5, 22, 4), 1.5, 1.5);
+        QPainterPath body;
+        body.moveTo(7.5, 11.5);
+        body.lineTo(24.5, 11.5);
+        body.lineTo(22.5, 29.5);
+        body.lineTo(9.5, 29.5);
+        body.closeSubpath();
+        g.setBrush(metal.lighter(130));
+        g.drawPath(body);
+        g.setPen(QPen(metal.darker(150), 1.5, Qt::SolidLine, Qt::RoundCap));
+        for (const qreal x : {12.0, 16.0, 20.0})
+            g.drawLine(QPointF(x, 14.5), QPointF(x + (16.0 - x) * 0.12, 26.5));
     });
 }
 

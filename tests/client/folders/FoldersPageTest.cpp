@@ -486,6 +486,13 @@ TEST_F(Page, UploadAndInsertAgainstTheService)
 {
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    // The files pass through the work folder's "temporal", made on the first upload.
+    struct WorkFolder {
+        QString kept = settings().workFolder;
+        ~WorkFolder() { settings().workFolder = kept; }
+    } restore;
+    settings().workFolder = dir.filePath(u"trabajo"_s) + u'/';
+    ASSERT_FALSE(QFileInfo::exists(temporalFolder()));
     user(u"reg10"_s);
     auto* box = child<QLineEdit>(&FormBuscarCodigoKems(), "EditCodigoKem");
     box->setText(u"202400004"_s);
@@ -501,6 +508,7 @@ TEST_F(Page, UploadAndInsertAgainstTheService)
     const QString stored = QString::fromStdString(server.documentsDir()) + u"/f2024000042024.pdf"_s;
     EXPECT_EQ(bytesOf(stored), content);
     EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(QFileInfo(temporalFolder()).isDir());
     EXPECT_TRUE(temporalFiles().isEmpty());
     EXPECT_EQ(rows().text(u"idUsuario"), u"reg10"_s);
 
