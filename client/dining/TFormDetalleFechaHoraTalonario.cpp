@@ -85,13 +85,16 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
     bar->setIconSize(QSize(32, 32));
     ToolButton1 = toolButton(u"ToolButton1"_s, Image::Insertar, bar);
     ToolButton1->setToolTip(u"Adicionar"_s);
+    ToolButton1->setAccessibleName(u"Adicionar"_s);
     ToolButton2 = toolButton(u"ToolButton2"_s, Image::Volver, bar);
     ToolButton2->setToolTip(u"Cerrar"_s);
+    ToolButton2->setAccessibleName(u"Cerrar"_s);
     bar->addWidget(ToolButton1);
     bar->addWidget(ToolButton2);
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setAccessibleName(u"Fechas del talonario"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);

@@ -33,10 +33,12 @@ public:
 
 // A picker of date and time on a 24-hour clock with seconds. It keeps the wall-clock fields
 // as shown and no zone: held in UTC, no daylight-saving gap moves a time the user chose.
-QDateTimeEdit* dateTimePicker(const QString& name, const QTime& start, QWidget* parent)
+QDateTimeEdit* dateTimePicker(const QString& name, const QString& accessibleName, const QTime& start,
+                              QWidget* parent)
 {
     auto* picker = new QDateTimeEdit(parent);
     picker->setObjectName(name);
+    picker->setAccessibleName(accessibleName);
     picker->setTimeSpec(Qt::UTC);
     picker->setDisplayFormat(u"yyyy-MM-dd HH:mm:ss"_s);
     picker->setCalendarPopup(true);
@@ -69,12 +71,14 @@ TFormFechaHoraTalonario::TFormFechaHoraTalonario(QWidget* parent) : QDialog(pare
 
     EditDescripcion = new QLineEdit(this);
     EditDescripcion->setObjectName(u"EditDescripcion"_s);
+    EditDescripcion->setAccessibleName(u"Talonario para"_s);
     EditDescripcion->setMinimumWidth(480);
     EditDescripcion->setValidator(new UpperCaseValidator(this));
-    DateTimePicker1 = dateTimePicker(u"DateTimePicker1"_s, QTime(11, 24, 54), this);
-    DateTimePicker2 = dateTimePicker(u"DateTimePicker2"_s, QTime(11, 24, 59), this);
+    DateTimePicker1 = dateTimePicker(u"DateTimePicker1"_s, u"Fecha de Inicio"_s, QTime(11, 24, 54), this);
+    DateTimePicker2 = dateTimePicker(u"DateTimePicker2"_s, u"Fecha de fin"_s, QTime(11, 24, 59), this);
     EditCantidad = new QLineEdit(this);
     EditCantidad->setObjectName(u"EditCantidad"_s);
+    EditCantidad->setAccessibleName(u"Cantidad"_s);
     EditCantidad->setMaxLength(3);
     EditCantidad->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,3}"_s), this));
     SpeedButton1 = new QPushButton(u"Aceptar"_s, this);

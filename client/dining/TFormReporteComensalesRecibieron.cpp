@@ -19,10 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
+QDateEdit* datePicker(const QString& name, const QString& accessibleName, QWidget* parent)
 {
     auto* picker = new QDateEdit(QDate(2022, 11, 24), parent);
     picker->setObjectName(name);
+    picker->setAccessibleName(accessibleName);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"dd/MMMM/yyyy"_s);
     return picker;
@@ -43,8 +44,8 @@ TFormReporteComensalesRecibieron::TFormReporteComensalesRecibieron(QWidget* pare
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(368, 240);
 
-    DateTimePicker1 = datePicker(u"DateTimePicker1"_s, this);
-    DateTimePicker2 = datePicker(u"DateTimePicker2"_s, this);
+    DateTimePicker1 = datePicker(u"DateTimePicker1"_s, u"Fecha Inicio"_s, this);
+    DateTimePicker2 = datePicker(u"DateTimePicker2"_s, u"Fecha Final"_s, this);
     SpeedButton1 = new QPushButton(u"Aceptar"_s, this);
     SpeedButton1->setObjectName(u"SpeedButton1"_s);
     look::styleButton(SpeedButton1, "primary");

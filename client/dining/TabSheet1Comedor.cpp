@@ -69,15 +69,18 @@ TabSheet1Comedor::TabSheet1Comedor(QWidget* parent) : QWidget(parent)
     ToolButton7->setObjectName(u"ToolButton7"_s);
     ToolButton7->setIcon(programIcon(Image::Buscar));
     ToolButton7->setToolTip(u"Consultar"_s);
+    ToolButton7->setAccessibleName(u"Consultar"_s);
     ToolButton16 = new QToolButton(bar);
     ToolButton16->setObjectName(u"ToolButton16"_s);
     ToolButton16->setIcon(programIcon(Image::Imprimir));
     ToolButton16->setToolTip(u"Imprimir"_s);
+    ToolButton16->setAccessibleName(u"Imprimir"_s);
     bar->addWidget(ToolButton7);
     bar->addWidget(ToolButton16);
 
     DBGrid6 = new DataGrid(this);
     DBGrid6->setObjectName(u"DBGrid6"_s);
+    DBGrid6->setAccessibleName(u"Comensales"_s);
     columns_ = GridActions({
         dataColumn(u"nro"_s, u"Nro"_s, -1),
         dataColumn(u"facultad"_s, u"Facultad"_s, 200),

@@ -29,6 +29,7 @@ TFormBuscarCodigoKems::TFormBuscarCodigoKems(QWidget* parent) : QDialog(parent)
     Label1->setObjectName(u"Label1"_s);
     EditCodigoKem = new QLineEdit(this);
     EditCodigoKem->setObjectName(u"EditCodigoKem"_s);
+    EditCodigoKem->setAccessibleName(u"CodigoKems"_s);
     EditCodigoKem->setMaxLength(9);
     EditCodigoKem->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), EditCodigoKem));

@@ -73,6 +73,7 @@ TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) 
     Label1->setObjectName(u"Label1"_s);
     ComboBoxFacultad = new QComboBox(this);
     ComboBoxFacultad->setObjectName(u"ComboBoxFacultad"_s);
+    ComboBoxFacultad->setAccessibleName(u"Facultad"_s);
     ComboBoxFacultad->setEditable(true);
     ComboBoxFacultad->setMinimumWidth(260);
     // Until the service gives its list, the only choice is every faculty.
@@ -83,6 +84,7 @@ TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) 
     Label2->setObjectName(u"Label2"_s);
     ComboBoxTipo = new QComboBox(this);
     ComboBoxTipo->setObjectName(u"ComboBoxTipo"_s);
+    ComboBoxTipo->setAccessibleName(u"Tipo"_s);
     ComboBoxTipo->setEditable(true);
     ComboBoxTipo->addItems({u"NUEVO"_s, u"RENOVANTE"_s, u"%"_s});
     ComboBoxTipo->setCurrentIndex(0);
@@ -92,6 +94,7 @@ TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) 
     Label3->setObjectName(u"Label3"_s);
     EditGestion = new QLineEdit(this);
     EditGestion->setObjectName(u"EditGestion"_s);
+    EditGestion->setAccessibleName(u"Gestión"_s);
     EditGestion->setMaxLength(4);
     EditGestion->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), EditGestion));
     form->addRow(Label3, EditGestion);

@@ -26,20 +26,21 @@ TFormParametroImpresionDigitalizacion::TFormParametroImpresionDigitalizacion(QWi
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
 
     auto* form = new QFormLayout;
-    auto picker = [this](const char16_t* name) {
+    auto picker = [this](const char16_t* name, const QString& accessibleName) {
         auto* p = new QDateEdit(QDate(2022, 8, 3), this);
         p->setObjectName(QString::fromUtf16(name));
+        p->setAccessibleName(accessibleName);
         p->setCalendarPopup(true);
         p->setDisplayFormat(u"dd' de 'MMMM' de 'yyyy"_s);
         return p;
     };
     auto* Label1 = new QLabel(u"Fecha Inicial:"_s, this);
     Label1->setObjectName(u"Label1"_s);
-    DateTimePicker1 = picker(u"DateTimePicker1");
+    DateTimePicker1 = picker(u"DateTimePicker1", u"Fecha Inicial"_s);
     form->addRow(Label1, DateTimePicker1);
     auto* Label2 = new QLabel(u"Fecha Final:"_s, this);
     Label2->setObjectName(u"Label2"_s);
-    DateTimePicker2 = picker(u"DateTimePicker2");
+    DateTimePicker2 = picker(u"DateTimePicker2", u"Fecha Final"_s);
     form->addRow(Label2, DateTimePicker2);
 
     auto* SpeedButton1 = new QPushButton(u"Aceptar"_s, this);

@@ -154,6 +154,7 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     auto* panel = new QHBoxLayout;
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(u"Edit4"_s);
+    Edit4->setAccessibleName(u"Texto del filtro"_s);
     Button1 = new QPushButton(u"Buscar"_s, this);
     Button1->setObjectName(u"Button1"_s);
     Button1->setAutoDefault(false);
@@ -165,22 +166,25 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setIconSize(QSize(32, 32));
-    auto addButton = [this](const char16_t* name, int image) {
+    // Icon-only buttons: the accessible name says what each one does.
+    auto addButton = [this](const char16_t* name, int image, const QString& accessibleName) {
         auto* button = new QToolButton(ToolBar1);
         button->setObjectName(QString::fromUtf16(name));
+        button->setAccessibleName(accessibleName);
         button->setIcon(programIcon(image));
         button->setIconSize(QSize(32, 32));
         ToolBar1->addWidget(button);
         return button;
     };
-    QToolButton* ToolButton1 = addButton(u"ToolButton1", Image::Volver);
-    QToolButton* ToolButton2 = addButton(u"ToolButton2", Image::Buscar);
-    QToolButton* ToolButton3 = addButton(u"ToolButton3", Image::BuscarPersona);
-    QToolButton* ToolButton4 = addButton(u"ToolButton4", Image::Imprimir);
+    QToolButton* ToolButton1 = addButton(u"ToolButton1", Image::Volver, u"Salir"_s);
+    QToolButton* ToolButton2 = addButton(u"ToolButton2", Image::Buscar, u"Buscar folders"_s);
+    QToolButton* ToolButton3 = addButton(u"ToolButton3", Image::BuscarPersona, u"Buscar estudiante"_s);
+    QToolButton* ToolButton4 = addButton(u"ToolButton4", Image::Imprimir, u"Imprimir digitalización"_s);
     layout->addWidget(ToolBar1);
 
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setAccessibleName(u"Folders"_s);
     layout->addWidget(DBGrid1, 1);
 
     actions_ = GridActions({
