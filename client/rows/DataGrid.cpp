@@ -167,8 +167,24 @@ void DataGrid::applyColumnLayout()
         const bool hidden = column.hidden || column.width == 0;
         setColumnHidden(i, hidden);
         if (!hidden)
-            setColumnWidth(i, column.width > 0 ? column.width : kDefaultColumnWidth);
+            setColumnWidth(i, column.width > 0 ? column.width : defaultColumnWidth(column));
     }
+}
+
+int DataGrid::defaultColumnWidth(const GridColumn& column) const
+{
+    // As wide as the field's longest text (its size, in digit widths) or its title, whichever
+    // is wider, up to a bound; a field without a size keeps the grid's default width.
+    constexpr int kMostCharacters = 40;
+    constexpr int kCellPadding = 10;
+    const RowSet* rows = model_->rowSet();
+    const int index = rows ? rows->columnIndex(column.field) : -1;
+    if (index < 0 || rows->columnType(index) != RowSet::ColumnType::Text || rows->columnSize(index) <= 0)
+        return kDefaultColumnWidth;
+    const int characters = std::min(rows->columnSize(index), kMostCharacters);
+    const int text = characters * fontMetrics().horizontalAdvance(u'0');
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(column.title);
+    return std::max(text, title) + kCellPadding;
 }
 
 void DataGrid::scheduleFollow()

@@ -48,6 +48,7 @@ Q_SIGNALS:
 private:
     int selectedColumn() const;
     void applyColumnLayout();
+    int defaultColumnWidth(const GridColumn& column) const;
     void scheduleFollow();
     void followCurrentRow(int row);
     void onCurrentChanged(const QModelIndex& current);

@@ -12,7 +12,7 @@
 struct GridColumn {
     QString field;
     QString title;
-    int width = -1;           // pixels; -1 keeps the grid's default; 0 takes no space
+    int width = -1;           // pixels; -1 sizes it to the field (see DataGrid); 0 takes no space
     bool hidden = false;
     QColor colour;            // cell background; invalid: the grid's own
     QPixmap icon;             // painted in the cells of an action column

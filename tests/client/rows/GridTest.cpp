@@ -115,6 +115,24 @@ TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_EQ(grid.columnWidth(2), 60);
+
+    // A column without a width of its own is as wide as its field's longest text or its
+    // title; a field without a size keeps the grid's default.
+    RowSet sized;
+    sized.addTextColumn(u"nombreCompleto"_s, 30);
+    sized.addTextColumn(u"nro"_s, 2);
+    sized.addTextColumn(u"glosa"_s, 0);
+    DataGrid defaults;
+    defaults.setRowSet(&sized);
+    defaults.setColumns({{u"nombreCompleto"_s, u"Nombre"_s, -1, false, {}, {}},
+                         {u"nro"_s, u"Número de orden"_s, -1, false, {}, {}},
+                         {u"glosa"_s, u"Glosa"_s, -1, false, {}, {}}});
+    const int digit = defaults.fontMetrics().horizontalAdvance(u'0');
+    EXPECT_GE(defaults.columnWidth(0), 30 * digit);
+    EXPECT_GE(defaults.columnWidth(1),
+              defaults.horizontalHeader()->fontMetrics().horizontalAdvance(u"Número de orden"_s));
+    EXPECT_LT(defaults.columnWidth(1), defaults.columnWidth(0));
+    EXPECT_EQ(defaults.columnWidth(2), 64);
     EXPECT_EQ(grid.rowHeight(1), 32);
 
     std::vector<std::pair<QString, QString>> clicks;  // (field, current row's nombre)
