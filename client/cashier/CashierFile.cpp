@@ -5,6 +5,8 @@
 #include <QSaveFile>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -45,25 +47,74 @@ QString cashierTotalText(qint64 hundredths, const QLocale& locale)
     return text;
 }
 
-QString cashierFileName(const QString& nombreCompleto)
+namespace {
+
+// The six capitals are each two bytes in UTF-8, 0xC3 and one of these; 0xC3 only ever
+// leads a character, so the pair is found byte by byte without decoding.
+char plainCapital(unsigned char second)
 {
-    static const QChar from[] = {u'Ñ', u'Á', u'É', u'Í', u'Ó', u'Ú'};
-    static const QChar to[] = {u'N', u'A', u'E', u'I', u'O', u'U'};
-    QString name = nombreCompleto;
-    bool any = false;
-    for (const QChar c : from)
-        any = any || name.contains(c);
-    if (!any)
-        return name;
-    name += u' ';
-    for (size_t i = 0; i < std::size(from); ++i)
-        name.replace(from[i], to[i]);
-    return name;
+    switch (second) {
+    case 0x91: return 'N';   // Ñ
+    case 0x81: return 'A';   // Á
+    case 0x89: return 'E';   // É
+    case 0x8D: return 'I';   // Í
+    case 0x93: return 'O';   // Ó
+    case 0x9A: return 'U';   // Ú
+    default: return 0;
+    }
 }
 
-bool fitsCashierField(QStringView text)
+bool hasAccentedCapital(std::string_view name)
 {
-    return !text.contains(u'|') && !text.contains(u'\r') && !text.contains(u'\n');
+    for (std::size_t i = name.find('\xC3'); i != std::string_view::npos && i + 1 < name.size();
+         i = name.find('\xC3', i + 1))
+        if (plainCapital(static_cast<unsigned char>(name[i + 1])))
+            return true;
+    return false;
+}
+
+// Appends the name as the cashier's file carries it (see cashierFileName).
+void appendFileName(std::string& out, std::string_view name)
+{
+    if (!hasAccentedCapital(name)) {
+        out.append(name);
+        return;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char plain = name[i] == '\xC3' && i + 1 < name.size()
+                               ? plainCapital(static_cast<unsigned char>(name[i + 1])) : 0;
+        if (plain) {
+            out += plain;
+            ++i;
+        } else {
+            out += name[i];
+        }
+    }
+    out += ' ';
+}
+
+} // namespace
+
+QString cashierFileName(const QString& nombreCompleto)
+{
+    const QByteArray utf8 = nombreCompleto.toUtf8();
+    std::string out;
+    appendFileName(out, std::string_view(utf8.constData(), size_t(utf8.size())));
+    return QString::fromStdString(out);
+}
+
+bool fitsCashierField(std::string_view utf8)
+{
+    return utf8.find_first_of("|\r\n") == std::string_view::npos;
+}
+
+bool fitsCashierFile(const RowSet& rows)
+{
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (!fitsCashierField(rows.utf8(r, c)))
+                return false;
+    return true;
 }
 
 QByteArray cashierFileBytes(const RowSet& rows)
@@ -71,27 +122,19 @@ QByteArray cashierFileBytes(const RowSet& rows)
     int columns[std::size(kFileColumns)];
     for (size_t i = 0; i < std::size(kFileColumns); ++i)
         columns[i] = rows.columnIndex(kFileColumns[i]);
-    QByteArray out;
-    out.reserve(qsizetype(rows.rowCount()) * 72);
+    std::string out;
+    out.reserve(size_t(rows.rowCount()) * 72);
     for (int r = 0; r < rows.rowCount(); ++r) {
         for (size_t i = 0; i < std::size(kFileColumns); ++i) {
-            if (i == 1) {
-                // The six capitals are all two bytes led by 0xC3: a name without that byte
-                // goes out as it is stored.
-                const std::string_view name = rows.utf8(r, columns[i]);
-                if (name.find('\xC3') == std::string_view::npos)
-                    out.append(name.data(), qsizetype(name.size()));
-                else
-                    out += cashierFileName(rows.text(r, columns[i])).toUtf8();
-            } else {
-                const std::string_view bytes = rows.utf8(r, columns[i]);
-                out.append(bytes.data(), qsizetype(bytes.size()));
-            }
+            if (i == 1)
+                appendFileName(out, rows.utf8(r, columns[i]));
+            else
+                out.append(rows.utf8(r, columns[i]));
             out += '|';
         }
         out += '\n';
     }
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 void writeFileWhole(const QString& path, const QByteArray& bytes)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <string_view>
+
 class RowSet;
 
 // The month total of the cashier page: hundredths of a boliviano shown in bolivianos with
@@ -18,9 +20,11 @@ QString cashierTotalText(qint64 hundredths, const QLocale& locale = QLocale());
 // letters stay.
 QString cashierFileName(const QString& nombreCompleto);
 
-// Whether a text can stand in a field of the cashier's file: the file quotes nothing, so a
-// "|", a carriage return or a line feed would shift the fields or start a forged line.
-bool fitsCashierField(QStringView text);
+// Whether a text (UTF-8) can stand in a field of the cashier's file: the file quotes
+// nothing, so a "|", a carriage return or a line feed would shift the fields or start a
+// forged line. fitsCashierFile: whether every cell of the rows can.
+bool fitsCashierField(std::string_view utf8);
+bool fitsCashierFile(const RowSet& rows);
 
 // The bytes of the cashier's file for the payment rows, in row order: per row ci, the name
 // (cashierFileName), monto, c1, c2, mes, numeroCheque and numerocheque2, each followed by

@@ -145,13 +145,9 @@ void TabSheetPagoCajaCentral::ToolButton9Click()
         dialogs().message(kSinDatos);
         return;
     }
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (!fitsCashierField(rows.text(r, c))) {
-                dialogs().message(kCaracteres);
-                return;
-            }
-        }
+    if (!fitsCashierFile(rows)) {
+        dialogs().message(kCaracteres);
+        return;
     }
     const QString path = dialogs().saveFile(QString(), QString(), QString());
     if (path.isEmpty())

@@ -69,6 +69,8 @@ TEST(CashierFile, NameTransform)
         {"JUAN PEREZ", "JUAN PEREZ"},               // unchanged, no blank
         {"ÍÓÁ", "IOA "},
         {"josé peña", "josé peña"},                 // small accented letters stay
+        {"MÜLLER ÀLVARO", "MÜLLER ÀLVARO"},         // other capitals are no reason for a blank
+        {"MÜLLER PEÑA", "MÜLLER PENA "},
         {"", ""},
     };
     for (const auto& k : cases)
