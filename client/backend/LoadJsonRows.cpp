@@ -188,7 +188,7 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
         try {
             if (numberColumn >= 0) {
                 auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
-                rows.setText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
+                rows.setNewRowText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
             }
             simdjson::dom::object object;
             if (!element.get_object().get(object)) {
@@ -215,7 +215,7 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                         rows.cancel();
                         return -1;
                     }
-                    rows.setText(column, valueText(member.value, buffer));
+                    rows.setNewRowText(column, valueText(member.value, buffer));
                 }
             }
         } catch (...) {

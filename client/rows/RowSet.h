@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,28 @@ public:
     void setText(QStringView columnName, std::string_view utf8);
     void setText(QStringView columnName, const QString& text);
     void setNull(int column);
+    // setText for the row being built by append(), for loaders that fill many rows: a text
+    // that fits its column and the current block of the arena is stored inline, anything
+    // else goes through setText. Same result as setText.
+    void setNewRowText(int column, std::string_view utf8)
+    {
+        if (editing_ && current_ == rowCount_ && column >= 0 && column < int(columns_.size())
+            && !chunks_.empty()) {
+            const Column& col = columns_[size_t(column)];
+            Chunk& chunk = chunks_.back();
+            const std::size_t length = utf8.size();
+            if (col.type == ColumnType::Text && length > 0 && length <= kChunkSize / 4
+                && (col.sizeBytes == 0 || length <= std::size_t(col.sizeBytes))
+                && length <= chunk.capacity - chunk.used) {
+                std::memcpy(chunk.data.get() + chunk.used, utf8.data(), length);
+                cell(rowCount_, column) =
+                    Cell{(std::uint32_t(chunks_.size() - 1) << kChunkBits) | chunk.used, std::uint32_t(length)};
+                chunk.used += std::uint32_t(length);
+                return;
+            }
+        }
+        setText(column, utf8);
+    }
     // Whole-column edits of every posted row, announced as one reset (or as part of the
     // surrounding batch). fillColumn sets each cell to the same text, kept once; copyColumn
     // sets each cell of `to` to the text of `from` in the same row (null stays null), kept as

@@ -45,14 +45,31 @@ TEST(RowSet, TextIsCutToWholeCharactersThatFitItsSize)
         {0, "no limit at all", "no limit at all"},
     };
     for (const Case& c : cases) {
-        RowSet rows;
-        const int column = rows.addTextColumn(u"t"_s, c.size);
-        rows.append();
-        rows.setText(column, std::string_view(c.in));
-        rows.post();
-        EXPECT_EQ(rows.utf8(0, column), std::string_view(c.out)) << c.in << " in " << c.size;
-        EXPECT_FALSE(rows.isNull(0, column));
+        // setText, and the loaders' path for the row being appended, kept the same way
+        for (const bool loaderPath : {false, true}) {
+            RowSet rows;
+            const int column = rows.addTextColumn(u"t"_s, c.size);
+            rows.append();
+            rows.setText(column, std::string_view("x"));   // the arena has a block to fill
+            if (loaderPath)
+                rows.setNewRowText(column, std::string_view(c.in));
+            else
+                rows.setText(column, std::string_view(c.in));
+            rows.post();
+            EXPECT_EQ(rows.utf8(0, column), std::string_view(c.out)) << c.in << " in " << c.size << loaderPath;
+            EXPECT_FALSE(rows.isNull(0, column));
+        }
     }
+    // The loaders' path on an integer column and on a posted row behaves as setText.
+    RowSet rows;
+    const int id = rows.addIntegerColumn(u"id"_s);
+    rows.append();
+    rows.setNewRowText(id, std::string_view("+007"));
+    rows.post();
+    EXPECT_EQ(rows.utf8(0, id), "7");
+    EXPECT_THROW(rows.setNewRowText(id, std::string_view("x")), LoadError);
+    rows.setNewRowText(id, std::string_view("8"));
+    EXPECT_EQ(rows.integer(0, id), 8);
 }
 
 TEST(RowSet, IntegerColumnTakesStrictDecimalsOnly)
