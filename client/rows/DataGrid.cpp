@@ -73,12 +73,24 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel
 
     // A reset drops the current cell; the column is taken over by the cell the grid moves to
     // afterwards, so a load or a filter change does not move the user to the first column.
+    // A reset also gives every column its default width again: the widths the user dragged
+    // are taken over, unless the columns themselves changed.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentIndex().isValid())
             keptColumn_ = currentIndex().column();
+        shownWidths_.clear();
+        if (!columnsChanged_)
+            for (int i = 0; i < model_->columnCount(); ++i)
+                shownWidths_.push_back(isColumnHidden(i) ? 0 : columnWidth(i));
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout();
+        if (int(shownWidths_.size()) == model_->columnCount())
+            for (int i = 0; i < model_->columnCount(); ++i)
+                if (!isColumnHidden(i) && shownWidths_[size_t(i)] > 0)
+                    setColumnWidth(i, shownWidths_[size_t(i)]);
+        shownWidths_.clear();
+        columnsChanged_ = false;
         if (RowSet* rows = model_->rowSet())
             followCurrentRow(rows->currentRow());
     });
@@ -98,6 +110,7 @@ void DataGrid::setRowSet(RowSet* rows)
 {
     if (RowSet* old = model_->rowSet())
         disconnect(old, nullptr, this, nullptr);
+    columnsChanged_ = true;   // default widths follow the row set's field sizes
     model_->setRowSet(rows);
     if (rows)
         connect(rows, &RowSet::currentRowChanged, this, [this] { scheduleFollow(); });
@@ -107,6 +120,7 @@ RowSet* DataGrid::rowSet() const { return model_->rowSet(); }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns)
 {
+    columnsChanged_ = true;
     model_->setColumns(std::move(columns));
 }
 

@@ -55,6 +55,8 @@ private:
 
     RowSetModel* model_;
     int keptColumn_ = -1;     // the current cell's column, remembered across model resets
+    std::vector<int> shownWidths_;   // the columns' widths just before a reset (0: hidden)
+    bool columnsChanged_ = false;    // the next reset lays the columns out afresh
     bool syncing_ = false;
     bool followPending_ = false;
 };

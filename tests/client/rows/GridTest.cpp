@@ -259,3 +259,26 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST(DataGrid, WidthsTheUserDraggedSurviveLoadsAndFilters)
+{
+    RowSet rows;
+    rows.addTextColumn(u"nombre"_s, 20);
+    rows.addTextColumn(u"ci"_s, 8);
+    DataGrid grid;
+    grid.setRowSet(&rows);
+    const std::vector<GridColumn> columns{{u"nombre"_s, u"Nombre"_s, 100, false, {}, {}},
+                                          {u"ci"_s, u"CI"_s, 60, false, {}, {}}};
+    grid.setColumns(columns);
+    grid.horizontalHeader()->resizeSection(0, 230);   // as a drag of the title's edge does
+
+    fill(rows, {"ana", "juan"});
+    rows.setFilter([](const RowSet& r, int row) { return r.text(row, 0) != u"ana"_s; });
+    rows.setFiltered(true);
+    EXPECT_EQ(grid.columnWidth(0), 230);
+    EXPECT_EQ(grid.columnWidth(1), 60);
+
+    // New columns are laid out as they say.
+    grid.setColumns(columns);
+    EXPECT_EQ(grid.columnWidth(0), 100);
+}
