@@ -12,12 +12,10 @@
 #include "server_fixture/ServerFixture.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ReportChecks.h"
 #include "support/Widgets.h"
 
-#include <QFile>
 #include <QLocale>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,54 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime printedAt(QDate(2024, 4, 30), QTime(9, 15, 0));
-
-void expectGolden(const report::Document& doc, const char* name)
-{
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + u"/tests/client/dining/"_s
-        + QString::fromLatin1(name) + u".golden.txt"_s;
-    const QString dump = report::dumpDocument(doc);
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Paper size, whole text and decoded bar codes of a PDF.
-struct PdfFacts {
-    QString pageSize;
-    QString text;
-    QString barcodes;
-};
-
-PdfFacts pdfFacts(const report::Document& doc)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(u"r.pdf"_s);
-    QString error;
-    EXPECT_TRUE(report::writePdf(doc, pdf, &error)) << error.toStdString();
-    PdfFacts f;
-    for (const QString& line : run(u"pdfinfo"_s, {pdf}).split(u'\n'))
-        if (line.startsWith(u"Page size:"))
-            f.pageSize = line;
-    f.text = run(u"pdftotext"_s, {pdf, u"-"_s});
-    run(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf, dir.filePath(u"p"_s)});
-    const QStringList pngs = QDir(dir.path()).entryList({u"p*.png"_s});
-    if (!pngs.isEmpty())
-        f.barcodes = run(u"zbarimg"_s, {u"-q"_s, dir.filePath(pngs.first())});
-    return f;
-}
 
 QStringList allTexts(const report::Document& doc)
 {
@@ -103,7 +53,7 @@ TEST_F(DiningReports, TicketsOnTwoDaysGiveTwoPagesNumberedFromOne)
     const report::Document doc = FormImprimirTicket().prepare(rows, printedAt);
     ASSERT_EQ(doc.pages.size(), 2u);
     EXPECT_FALSE(doc.a4);
-    expectGolden(doc, "tickets_two_days");
+    expectGolden(doc, "dining", "tickets_two_days");
 
     const QStringList first = report::pageTexts(doc.pages[0]);
     EXPECT_TRUE(first.contains(u"MARZO"_s));
@@ -139,7 +89,7 @@ TEST_F(DiningReports, TheRationListShowsTheAugustTextsOnlyForAugust)
     const report::Document august = form.prepare(rationRows(u"8"_s), printedAt);
     ASSERT_EQ(august.pages.size(), 2u);             // one faculty per page
     EXPECT_TRUE(august.a4);
-    expectGolden(august, "rations_august");
+    expectGolden(august, "dining", "rations_august");
     const QStringList all = allTexts(august);
     EXPECT_EQ(all.count(u"13"_s), 3);
     EXPECT_EQ(all.count(u"="_s), 3);
@@ -184,7 +134,7 @@ TEST_F(DiningReports, AFacultyInTwoRunsPrintsAsTwoGroups)
     const report::Document doc = FormReporteComedor().prepare(rows, printedAt);
     ASSERT_EQ(doc.pages.size(), 3u);
     EXPECT_TRUE(doc.a4);
-    expectGolden(doc, "diners_three_groups");
+    expectGolden(doc, "dining", "diners_three_groups");
     const QStringList third = report::pageTexts(doc.pages[2]);
     EXPECT_TRUE(third.contains(u"MEDICINA"_s));
     EXPECT_TRUE(third.contains(u"1"_s));

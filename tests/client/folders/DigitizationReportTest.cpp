@@ -8,14 +8,13 @@
 #include "report/Document.h"
 #include "report/Painter.h"
 #include "support/CaptureServer.h"
+#include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "ui/LoginState.h"
 
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,29 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime printedAt(QDate(2024, 4, 30), QTime(9, 15, 0));
-
-void expectGolden(const report::Document& doc, const char* name)
-{
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + u"/tests/client/folders/"_s
-                           + QString::fromLatin1(name) + u".golden.txt"_s;
-    const QString dump = report::dumpDocument(doc);
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 const QByteArray kThree =
     R"([{"codigoKem":"202400001","nombreEstudiante":"ANA PEREZ ROJAS","estado":"REGISTRADO","idUsuario":"reg10",)"
@@ -82,22 +58,22 @@ TEST(DigitizationReport, RequestLayoutAndKeptRows)
     ASSERT_EQ(dialogs.previews.size(), 1u);
     EXPECT_TRUE(dialogs.messages().isEmpty());
     const report::Document doc = FormImprimirDetalleDigitalizacion().prepare(printedAt);
-    expectGolden(doc, "digitalizacion");
+    expectGolden(doc, "folders", "digitalizacion");
 
     // The PDF: letter paper, the texts, and the header's bar code readable.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"r.pdf"_s);
     QString error;
     ASSERT_TRUE(report::writePdf(doc, pdf, &error)) << error.toStdString();
-    EXPECT_TRUE(run(u"pdfinfo"_s, {pdf}).contains(u"612 x 792 pts"_s));
-    const QString text = run(u"pdftotext"_s, {pdf, u"-"_s});
+    EXPECT_TRUE(runTool(u"pdfinfo"_s, {pdf}).contains(u"612 x 792 pts"_s));
+    const QString text = runTool(u"pdftotext"_s, {pdf, u"-"_s});
     for (const QString& wanted : {u"Detalle de documentos digitalizados"_s, u"Usuario:"_s, u"reg10"_s,
                                   u"VERIFICADO"_s, u"SONIA PAZ"_s, u"10:30:00"_s})
         EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString();
-    run(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf, dir.filePath(u"p"_s)});
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, pdf, dir.filePath(u"p"_s)});
     const QStringList pngs = QDir(dir.path()).entryList({u"p*.png"_s});
     ASSERT_FALSE(pngs.isEmpty());
-    EXPECT_EQ(run(u"zbarimg"_s, {u"-q"_s, dir.filePath(pngs.first())}).trimmed(), u"CODE-128:Velunda2022"_s);
+    EXPECT_EQ(runTool(u"zbarimg"_s, {u"-q"_s, dir.filePath(pngs.first())}).trimmed(), u"CODE-128:Velunda2022"_s);
 
     // After "negativo" and after a failure the preview opens over no rows: never the rows
     // of the earlier request.

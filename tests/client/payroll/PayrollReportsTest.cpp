@@ -12,6 +12,7 @@
 #include "report/Painter.h"
 #include "rows/RowSet.h"
 #include "support/CaptureServer.h"
+#include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 
@@ -51,21 +52,6 @@ void fill(RowSet& rows, const QString& mes)
     }
 }
 
-void expectGolden(const report::Document& doc, const char* name)
-{
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + u"/tests/client/payroll/"_s
-        + QString::fromLatin1(name) + u".golden.txt"_s;
-    const QString dump = report::dumpDocument(doc);
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
-}
-
 class PayrollReports : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -78,7 +64,7 @@ TEST_F(PayrollReports, TotalForTheCashierGroupsByFacultyWithSubtotals)
     fill(form.MemDataset1, u"9"_s);
     const report::Document doc = form.prepare(printedAt);
     ASSERT_EQ(doc.pages.size(), 2u);   // one page per faculty
-    expectGolden(doc, "total_caja");
+    expectGolden(doc, "payroll", "total_caja");
     const QStringList first = report::pageTexts(doc.pages[0]);
     const QStringList second = report::pageTexts(doc.pages[1]);
     EXPECT_TRUE(first.contains(u"SEPTIEMPRE"_s));
@@ -98,7 +84,7 @@ TEST_F(PayrollReports, BankPrintsItsCountWithTheAmountMask)
     fill(form.MemDataset1, u"13"_s);
     const report::Document doc = form.prepare(printedAt);
     ASSERT_EQ(doc.pages.size(), 2u);
-    expectGolden(doc, "banco");
+    expectGolden(doc, "payroll", "banco");
     const QStringList last = report::pageTexts(doc.pages[1]);
     EXPECT_TRUE(last.contains(u"3.00"_s));
     EXPECT_TRUE(last.contains(u"13"_s));                 // not a month: as it stands
@@ -111,14 +97,14 @@ TEST_F(PayrollReports, MonthDetailAndGeneralAndStatistics)
     fill(month.MemDataset1, u"3"_s);
     const report::Document detail = month.prepare(printedAt);
     ASSERT_EQ(detail.pages.size(), 2u);
-    expectGolden(detail, "detalle_mes");
+    expectGolden(detail, "payroll", "detalle_mes");
     EXPECT_TRUE(report::pageTexts(detail.pages[1]).contains(u"2024-12-31"_s));
 
     TFormReporteGeneral& general = FormReporteGeneral();
     fill(general.MemDataset1, u"4"_s);
     const report::Document racion = general.prepare(printedAt);
     ASSERT_EQ(racion.pages.size(), 1u);                  // not grouped
-    expectGolden(racion, "reporte_general");
+    expectGolden(racion, "payroll", "reporte_general");
     const QStringList texts = report::pageTexts(racion.pages[0]);
     EXPECT_EQ(texts.count(u"2"_s), 3 + 1);               // "2" for each of the 3 holders, and row 2's number
     EXPECT_FALSE(texts.contains(u"20"_s));                // the loaded days are not printed
@@ -139,7 +125,7 @@ TEST_F(PayrollReports, MonthDetailAndGeneralAndStatistics)
     }
     const report::Document estadistica = stats.prepare(printedAt);
     ASSERT_EQ(estadistica.pages.size(), 1u);
-    expectGolden(estadistica, "estadistica_facultad_dias");
+    expectGolden(estadistica, "payroll", "estadistica_facultad_dias");
     const QStringList s = report::pageTexts(estadistica.pages[0]);
     EXPECT_TRUE(s.contains(u"1,235"_s));
     EXPECT_TRUE(s.contains(u"DICIEMBRE"_s));

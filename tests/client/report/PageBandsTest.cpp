@@ -3,7 +3,8 @@
 #include "report/PageBands.h"
 #include "report/Paginate.h"
 
-#include <QFile>
+#include "support/ReportChecks.h"
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -20,15 +21,7 @@ const QString footerSentence = QStringLiteral(
 // VELUNDA_UPDATE_GOLDEN to rewrite it after a deliberate layout change.
 void expectGolden(const QString& dump, const QString& fileName)
 {
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + QStringLiteral("/tests/client/report/") + fileName;
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    expectGoldenText(dump, QStringLiteral("tests/client/report/") + fileName);
 }
 
 Layout layoutOn(Paper paper, double sideMarginsMm)
