@@ -139,19 +139,24 @@ RowSet::Batch::~Batch()
     rows_.notifyCurrent();
 }
 
-void RowSet::clear()
+void RowSet::keepAsSpare(std::vector<Chunk>& chunks)
 {
-    beginChange();
-    cells_.clear();
     // Full chunks are kept for the next load: lists are reloaded with answers of a similar
     // size, and fresh memory costs a page fault per page when it is first written.
-    for (Chunk& chunk : chunks_) {
+    for (Chunk& chunk : chunks) {
         if (chunk.capacity == kChunkSize) {
             chunk.used = 0;
             spareChunks_.push_back(std::move(chunk));
         }
     }
-    chunks_.clear();
+    chunks.clear();
+}
+
+void RowSet::clear()
+{
+    beginChange();
+    cells_.clear();
+    keepAsSpare(chunks_);
     bigTexts_.clear();
     visible_.clear();
     rowCount_ = 0;
@@ -565,13 +570,7 @@ void RowSet::takeRowsFrom(RowSet& other)
     bigTexts_.swap(other.bigTexts_);
     std::swap(rowCount_, other.rowCount_);
     other.cells_.clear();
-    for (Chunk& chunk : other.chunks_) {
-        if (chunk.capacity == kChunkSize) {
-            chunk.used = 0;
-            spareChunks_.push_back(std::move(chunk));
-        }
-    }
-    other.chunks_.clear();
+    keepAsSpare(other.chunks_);
     other.bigTexts_.clear();
     other.visible_.clear();
     other.rowCount_ = 0;

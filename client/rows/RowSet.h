@@ -216,6 +216,7 @@ private:
         std::uint32_t used;
     };
     std::vector<Chunk> chunks_;
+    void keepAsSpare(std::vector<Chunk>& chunks);   // empties chunks, keeping the full ones
     std::vector<Chunk> spareChunks_;                // full chunks kept by clear()
     std::vector<std::string> bigTexts_;
     int rowCount_ = 0;
