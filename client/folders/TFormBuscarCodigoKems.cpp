@@ -33,24 +33,16 @@ TFormBuscarCodigoKems::TFormBuscarCodigoKems(QWidget* parent) : QDialog(parent)
     EditCodigoKem->setMaxLength(9);
     EditCodigoKem->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), EditCodigoKem));
-    auto* SpeedButton1 = new QPushButton(u"Aceptar"_s, this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    SpeedButton1->setAutoDefault(false);
-    look::styleButton(SpeedButton1, "primary");
-    auto* SpeedButton2 = new QPushButton(u"Cancelar"_s, this);
-    SpeedButton2->setObjectName(u"SpeedButton2"_s);
-    SpeedButton2->setAutoDefault(false);
-    look::styleButton(SpeedButton2, "danger");
+    const look::AcceptCancel pair = look::acceptCancelRow(this);
+    QPushButton* SpeedButton1 = pair.accept;
+    QPushButton* SpeedButton2 = pair.cancel;
 
     auto* row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(EditCodigoKem);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(pair.row);
     look::applyFocusRing(this);
 
     connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormBuscarCodigoKems::SpeedButton1Click);

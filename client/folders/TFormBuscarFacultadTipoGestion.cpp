@@ -99,21 +99,13 @@ TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) 
     EditGestion->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), EditGestion));
     form->addRow(Label3, EditGestion);
 
-    auto* SpeedButton1 = new QPushButton(u"Aceptar"_s, this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    SpeedButton1->setAutoDefault(false);
-    look::styleButton(SpeedButton1, "primary");
-    auto* SpeedButton2 = new QPushButton(u"Cancelar"_s, this);
-    SpeedButton2->setObjectName(u"SpeedButton2"_s);
-    SpeedButton2->setAutoDefault(false);
-    look::styleButton(SpeedButton2, "danger");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    const look::AcceptCancel pair = look::acceptCancelRow(this);
+    QPushButton* SpeedButton1 = pair.accept;
+    QPushButton* SpeedButton2 = pair.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(pair.row);
     look::applyFocusRing(this);
 
     connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QWidget>
@@ -92,6 +93,22 @@ void paintPageBackground(QWidget* page)
     background.setColor(QPalette::Window, fondo);
     page->setPalette(background);
     page->setAutoFillBackground(true);
+}
+
+AcceptCancel acceptCancelRow(QWidget* dialog)
+{
+    auto* accept = new QPushButton(QStringLiteral("Aceptar"), dialog);
+    accept->setObjectName(QStringLiteral("SpeedButton1"));
+    accept->setAutoDefault(false);
+    styleButton(accept, "primary");
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    cancel->setObjectName(QStringLiteral("SpeedButton2"));
+    cancel->setAutoDefault(false);
+    styleButton(cancel, "danger");
+    auto* row = new QHBoxLayout;
+    row->addWidget(accept);
+    row->addWidget(cancel);
+    return {accept, cancel, row};
 }
 
 } // namespace look

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QHBoxLayout;
 class QObject;
 class QProxyStyle;
 class QPushButton;
@@ -28,6 +29,15 @@ void applyFocusRing(QWidget* root);
 // A filled button: "primary" dark blue, "danger" dark red, both flat with bold white text;
 // "link" underlined dark blue text. Other kinds are left as they are.
 void styleButton(QPushButton* button, const char* kind);
+
+// The "Aceptar" and "Cancelar" pair of a dialog built in code: buttons SpeedButton1
+// ("primary") and SpeedButton2 ("danger"), neither a default button, side by side in row.
+struct AcceptCancel {
+    QPushButton* accept;
+    QPushButton* cancel;
+    QHBoxLayout* row;
+};
+AcceptCancel acceptCancelRow(QWidget* dialog);
 
 // Fills a page's background with the page colour.
 void paintPageBackground(QWidget* page);
