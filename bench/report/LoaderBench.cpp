@@ -53,7 +53,7 @@ report::LoadRules rules()
     s.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
                         "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
     s.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    s.strict = {{QStringLiteral("monto"), -2147483648LL, 2147483647LL}};
+    s.options.strict = {{QStringLiteral("monto"), -2147483648LL, 2147483647LL}};
     return s;
 }
 

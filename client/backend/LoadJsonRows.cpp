@@ -145,84 +145,211 @@ std::string numbersAsStrings(QByteArrayView answer)
     return out;
 }
 
-// Member names are short: comparing them eight bytes at a time, inline, beats a call to
-// memcmp for each member of each row.
+// Member names are short: comparing them a word at a time, inline, beats a call to memcmp
+// for each member of each row. Longer names are compared as eight-byte words, the last one
+// overlapping the one before it; shorter ones as two overlapping four-byte words.
 bool sameKey(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::size_t size = a.size();
+    if (size != b.size())
         return false;
     const char* x = a.data();
     const char* y = b.data();
-    std::size_t left = a.size();
-    for (; left >= 8; x += 8, y += 8, left -= 8) {
+    if (size >= 8) {
         std::uint64_t wx, wy;
-        std::memcpy(&wx, x, 8);
-        std::memcpy(&wy, y, 8);
-        if (wx != wy)
-            return false;
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            std::memcpy(&wx, x + at, 8);
+            std::memcpy(&wy, y + at, 8);
+            if (wx != wy)
+                return false;
+        }
+        std::memcpy(&wx, x + size - 8, 8);
+        std::memcpy(&wy, y + size - 8, 8);
+        return wx == wy;
     }
-    for (; left > 0; ++x, ++y, --left)
-        if (*x != *y)
+    if (size >= 4) {
+        std::uint32_t hx, hy, tx, ty;
+        std::memcpy(&hx, x, 4);
+        std::memcpy(&hy, y, 4);
+        std::memcpy(&tx, x + size - 4, 4);
+        std::memcpy(&ty, y + size - 4, 4);
+        return hx == hy && tx == ty;
+    }
+    for (std::size_t at = 0; at < size; ++at)
+        if (x[at] != y[at])
             return false;
     return true;
 }
 
-struct Target {
-    std::string member;  // JSON member name, UTF-8
+// A strict column's rule, resolved against the row set.
+struct StrictRule {
     int column;
+    qint64 min;
+    qint64 max;
+    std::size_t size;        // the most bytes its decimal text may take; 0: no limit
+    std::string name;        // for the error text
+};
+
+struct Target {
+    std::string member;      // JSON member name, UTF-8
+    int column;
+    int strict;              // index of its StrictRule, or -1
+};
+
+// Whether a valid integer text is already its decimal text: no plus sign, no leading zero,
+// no "-0".
+bool isCanonical(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.front() == '+')
+        return false;
+    if (digits.front() == '0')
+        return digits.size() == 1 && !negative;
+    return true;
+}
+
+// The decimal text of a strict column's value, or LoadError. The text may be written into
+// buffer.
+std::string_view strictText(std::string_view text, const StrictRule& rule, qint64& value, char (&buffer)[40])
+{
+    // The usual amount, a few digits without sign or leading zero, is already its decimal
+    // text: read it in one pass.
+    if (!text.empty() && text.size() <= 18 && (text.front() != '0' || text.size() == 1)) {
+        std::uint64_t magnitude = 0;
+        bool digits = true;
+        for (const char c : text) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(c)) - unsigned('0');
+            digits &= digit <= 9;
+            magnitude = magnitude * 10 + digit;
+        }
+        if (digits && qint64(magnitude) >= rule.min && qint64(magnitude) <= rule.max
+            && (rule.size == 0 || text.size() <= rule.size)) {
+            value = qint64(magnitude);
+            return text;
+        }
+    }
+    const auto parsed = parseStrictDecimal(text);
+    if (!parsed || *parsed < rule.min || *parsed > rule.max)
+        throw LoadError("\"" + std::string(text) + "\" is not a valid integer");
+    value = *parsed;
+    std::string_view decimal = text;
+    if (!isCanonical(text)) {
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        decimal = std::string_view(buffer, size_t(end - buffer));
+    }
+    if (rule.size > 0 && decimal.size() > rule.size)
+        throw LoadError("\"" + std::string(text) + "\" does not fit the column " + rule.name + " (" +
+                        std::to_string(rule.size) + " bytes)");
+    return decimal;
+}
+
+// The sums of the strict columns over the rows posted so far, and the values of the row
+// being built (the last member of a name is the one kept, as in its cell).
+class StrictSums {
+public:
+    explicit StrictSums(std::size_t columns) : sums_(columns, 0), row_(columns), fits_(columns, true) {}
+
+    void set(int strict, qint64 value) { row_[size_t(strict)] = value; }
+    void post()
+    {
+        for (std::size_t k = 0; k < row_.size(); ++k) {
+            if (!row_[k])
+                continue;
+            if (__builtin_add_overflow(sums_[k], *row_[k], &sums_[k]))
+                fits_[k] = false;
+            row_[k].reset();
+        }
+    }
+    void cancel()
+    {
+        for (auto& value : row_)
+            value.reset();
+    }
+    std::vector<std::optional<qint64>> sums() const
+    {
+        std::vector<std::optional<qint64>> out;
+        for (std::size_t k = 0; k < sums_.size(); ++k)
+            out.push_back(fits_[k] ? std::optional<qint64>(sums_[k]) : std::nullopt);
+        return out;
+    }
+
+private:
+    std::vector<qint64> sums_;
+    std::vector<std::optional<qint64>> row_;
+    std::vector<bool> fits_;
 };
 
 // Appends one row per element. Returns the number of elements, or -1 when stopAtOwnText is
 // set and a member holds a number whose text needsOwnText (the row being built is dropped).
 int walkElements(const simdjson::dom::array& elements, const std::vector<Target>& targets,
-                 int numberColumn, RowSet& rows, bool stopAtOwnText)
+                 const std::vector<StrictRule>& strict, int numberColumn, RowSet& rows,
+                 bool stopAtOwnText, StrictSums& sums)
 {
     // Members usually come in the same order in every element: remember, per position,
     // which member name was there and where it went, and search the key map only on a change.
-    std::vector<std::pair<std::string_view, int>> lastByPosition;
+    struct Seen {
+        std::string member;
+        const Target* target;   // nullptr: a member the key map does not name
+    };
+    std::vector<Seen> byPosition;
     char buffer[40];
+    char decimal[40];
     int position = 0;
+    RowSet::NewRowTexts texts(rows);
     for (simdjson::dom::element element : elements) {
         ++position;
         rows.append();
+        texts.begin();
         try {
             if (numberColumn >= 0) {
                 auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
-                rows.setNewRowText(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
+                texts.set(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
             }
             simdjson::dom::object object;
             if (!element.get_object().get(object)) {
                 std::size_t index = 0;
                 for (const simdjson::dom::key_value_pair member : object) {
-                    int column = -1;
-                    if (index < lastByPosition.size() && sameKey(lastByPosition[index].first, member.key)) {
-                        column = lastByPosition[index].second;
-                    } else {
+                    if (index == byPosition.size())
+                        byPosition.push_back({std::string(), nullptr});
+                    Seen& seen = byPosition[index++];
+                    if (!sameKey(seen.member, member.key)) {
+                        seen.member.assign(member.key);
+                        seen.target = nullptr;
                         for (const Target& target : targets) {
                             if (target.member == member.key) {
-                                column = target.column;
+                                seen.target = &target;
                                 break;
                             }
                         }
-                        if (index >= lastByPosition.size())
-                            lastByPosition.resize(index + 1);
-                        lastByPosition[index] = {member.key, column};
                     }
-                    ++index;
-                    if (column < 0)
+                    const Target* target = seen.target;
+                    if (!target)
                         continue;
                     if (stopAtOwnText && needsOwnText(member.value)) {
                         rows.cancel();
+                        sums.cancel();
                         return -1;
                     }
-                    rows.setNewRowText(column, valueText(member.value, buffer));
+                    // Strings, the usual value, without the call.
+                    std::string_view text = member.value.type() == simdjson::dom::element_type::STRING
+                                                ? member.value.get_string().value_unsafe()
+                                                : valueText(member.value, buffer);
+                    if (target->strict >= 0) {
+                        qint64 value;
+                        text = strictText(text, strict[size_t(target->strict)], value, decimal);
+                        sums.set(target->strict, value);
+                    }
+                    texts.set(target->column, text);
                 }
             }
         } catch (...) {
             rows.cancel();
+            sums.cancel();
             throw;
         }
         rows.post();
+        sums.post();
     }
     return position;
 }
@@ -243,13 +370,26 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
 {
     // A key map or row-number column naming no column is the caller's mistake: say so
     // before anything is parsed or changed.
+    std::vector<StrictRule> strict;
+    for (const StrictColumn& rule : options.strict) {
+        const int column = rows.columnIndex(rule.name);
+        if (column < 0)
+            throw LoadError("the row set has no column " + utf8(rule.name));
+        const bool text = rows.columnType(column) == RowSet::ColumnType::Text;
+        strict.push_back({column, rule.min, rule.max, text ? std::size_t(rows.columnSize(column)) : 0,
+                          utf8(rows.columnName(column))});
+    }
     std::vector<Target> targets;
     targets.reserve(keyMap.size());
     for (const auto& [member, columnName] : keyMap) {
         const int column = rows.columnIndex(columnName);
         if (column < 0)
             throw LoadError("the row set has no column " + utf8(columnName));
-        targets.push_back({utf8(member), column});
+        int rule = -1;
+        for (std::size_t k = 0; k < strict.size() && rule < 0; ++k)
+            if (strict[k].column == column)
+                rule = int(k);
+        targets.push_back({utf8(member), column, rule});
     }
     int numberColumn = -1;
     if (!options.rowNumberColumn.isEmpty()) {
@@ -299,7 +439,7 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
     if (count == 0) {
         if (options.clearing == LoadOptions::Clearing::Always)
             rows.clear();
-        return {LoadOutcome::Loaded, 0};
+        return {LoadOutcome::Loaded, 0, std::vector<std::optional<qint64>>(strict.size(), qint64(0))};
     }
 
     RowSet::Batch batch(rows);
@@ -310,9 +450,10 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
         // Walked once; a second time, from the requoted answer, when the first walk meets a
         // number whose own text it cannot print. Both walks are inside one batch: the views
         // see one reset either way.
-        const int loaded = walkElements(elements, targets, numberColumn, rows, requoted.empty());
+        StrictSums sums(strict.size());
+        const int loaded = walkElements(elements, targets, strict, numberColumn, rows, requoted.empty(), sums);
         if (loaded >= 0)
-            return {LoadOutcome::Loaded, loaded};
+            return {LoadOutcome::Loaded, loaded, sums.sums()};
         parseRequoted();
         if (document.get_array().get(elements))
             throw LoadError("the answer is not a JSON array");

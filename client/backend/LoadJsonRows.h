@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,12 +18,24 @@ using KeyMap = std::vector<std::pair<QString, QString>>;
 // A key map whose member names equal their column names.
 KeyMap sameNames(std::initializer_list<const char*> names);
 
+// A column whose value is an amount or a count: its text must be a strict decimal integer
+// (an optional sign and digits, nothing else; an empty text is refused too) within
+// [min, max]. It is stored as its decimal text; in a text column that text must fit the
+// column's size, because a cut amount would be a different amount.
+struct StrictColumn {
+    QString name;
+    qint64 min = std::numeric_limits<qint64>::min();
+    qint64 max = std::numeric_limits<qint64>::max();
+};
+
 struct LoadOptions {
     enum class PreCheck { None, Negativo, NegativoOrEmpty };
     enum class Clearing { Always, WhenNotEmpty };
     PreCheck preCheck = PreCheck::None;
     Clearing clearing = Clearing::Always;
     QString rowNumberColumn;     // empty: no row-number column
+    // Checked as each value is read; a value that breaks its rule throws LoadError.
+    std::vector<StrictColumn> strict;
 };
 
 enum class LoadOutcome {
@@ -36,6 +50,10 @@ inline constexpr qsizetype maxAnswerBytes = 64 * 1024 * 1024;
 struct LoadResult {
     LoadOutcome outcome;
     int elements = 0;
+    // Loaded: per strict column, in the order of LoadOptions::strict, the sum of the values
+    // of the rows loaded (a row without the member adds nothing); nullopt when the sum does
+    // not fit 64 bits.
+    std::vector<std::optional<qint64>> sums = {};
 };
 
 // Loads a JSON array answer into the row set. Throws LoadError (what() is the parser's

@@ -210,7 +210,7 @@ report::LoadRules chequeRules()
                            "numeroPlanilla"});
     rules.options.preCheck = LoadOptions::PreCheck::None;
     rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
+    rules.options.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
     return rules;
 }
 

@@ -65,15 +65,13 @@ report::LoadRules paymentRules()
     rules.options.preCheck = LoadOptions::PreCheck::Negativo;
     rules.options.clearing = LoadOptions::Clearing::Always;
     rules.options.rowNumberColumn = field::nro;
-    rules.strict = {{field::monto}};
+    rules.options.strict = {{field::monto}};
     return rules;
 }
 
-// The fixed codes and the copy of the cheque number, for every row just loaded; returns
-// the sum of monto.
-qint64 completeRows(RowSet& rows)
+// The fixed codes and the copy of the cheque number, for every row just loaded.
+void completeRows(RowSet& rows)
 {
-    const int monto = rows.columnIndex(field::monto);
     const int c1 = rows.columnIndex(field::c1);
     const int c2 = rows.columnIndex(field::c2);
     const int cheque = rows.columnIndex(field::numeroCheque);
@@ -82,10 +80,6 @@ qint64 completeRows(RowSet& rows)
     rows.fillColumn(c1, "1");
     rows.fillColumn(c2, "1e");
     rows.copyColumn(cheque, cheque2);
-    qint64 total = 0;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        total += rows.integer(r, monto).value_or(0);
-    return total;
 }
 
 } // namespace
@@ -175,8 +169,11 @@ PaymentLoad loadPayments(const std::function<QByteArray()>& request, RowSet& row
 {
     PaymentLoad result;
     result.load = report::loadReportRows(request, rows, paymentRules());
-    if (result.load.loaded())
-        result.total = completeRows(rows);
+    if (result.load.loaded()) {
+        completeRows(rows);
+        // monto fits 7 bytes, so that no list the row set can hold overflows the sum.
+        result.total = result.load.sums.front().value_or(0);
+    }
     return result;
 }
 

@@ -91,7 +91,7 @@ report::LoadRules ticketRules()
                            "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla", "fechaTicket", "fecha"});
     rules.options.preCheck = LoadOptions::PreCheck::None;
     rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.strict = {{u"monto"_s}};
+    rules.options.strict = {{u"monto"_s}};
     return rules;
 }
 

@@ -77,7 +77,7 @@ report::LoadRules statisticsRules()
     rules.keys = sameNames({"mes", "facultad", "dias", "cantidad"});
     rules.options.preCheck = LoadOptions::PreCheck::None;
     rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.strict = {{u"dias"_s}, {u"cantidad"_s}};
+    rules.options.strict = {{u"dias"_s}, {u"cantidad"_s}};
     return rules;
 }
 

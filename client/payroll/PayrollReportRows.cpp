@@ -44,7 +44,7 @@ report::LoadRules detailRules()
                            "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
     rules.options.preCheck = LoadOptions::PreCheck::None;
     rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.strict = {{u"monto"_s}};
+    rules.options.strict = {{u"monto"_s}};
     return rules;
 }
 

@@ -182,7 +182,7 @@ void RowSet::reserveText(std::size_t bytes)
     chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
 }
 
-void RowSet::append()
+void RowSet::appendRow()
 {
     if (editing_)
         post();
@@ -192,7 +192,7 @@ void RowSet::append()
     eof_ = false;
 }
 
-void RowSet::post()
+void RowSet::postRow()
 {
     if (!editing_)
         return;
@@ -514,6 +514,40 @@ void RowSet::copyFrom(const RowSet& other)
     endChange();
 }
 
+RowSet::NewRowTexts::NewRowTexts(RowSet& rows) : rows_(rows)
+{
+    for (const Column& column : rows.columns_) {
+        std::size_t limit = 0;
+        if (column.type == ColumnType::Text)
+            limit = std::min<std::size_t>(column.sizeBytes > 0 ? std::size_t(column.sizeBytes) : kChunkSize,
+                                          kChunkSize / 4);
+        inlineLimit_.push_back(limit);
+    }
+    resume();
+}
+
+void RowSet::NewRowTexts::flush()
+{
+    if (write_) {
+        Chunk& chunk = rows_.chunks_[chunk_];
+        chunk.used = chunk.capacity - std::uint32_t(room_);
+    }
+}
+
+void RowSet::NewRowTexts::resume()
+{
+    if (rows_.chunks_.empty()) {
+        write_ = nullptr;
+        room_ = 0;   // the first text goes through setText, which makes the first block
+        return;
+    }
+    chunk_ = rows_.chunks_.size() - 1;
+    Chunk& chunk = rows_.chunks_[chunk_];
+    write_ = chunk.data.get() + chunk.used;
+    offset_ = (std::uint32_t(rows_.chunks_.size() - 1) << kChunkBits) | chunk.used;
+    room_ = chunk.capacity - chunk.used;
+}
+
 void RowSet::fillColumn(int column, std::string_view utf8)
 {
     if (column < 0 || column >= columnCount())
@@ -570,6 +604,9 @@ void RowSet::takeRowsFrom(RowSet& other)
     bigTexts_.swap(other.bigTexts_);
     std::swap(rowCount_, other.rowCount_);
     other.cells_.clear();
+    // The cells of the rows replaced are kept too, for the next staging copy.
+    if (other.cells_.capacity() > spareCells_.capacity())
+        spareCells_.swap(other.cells_);
     keepAsSpare(other.chunks_);
     other.bigTexts_.clear();
     other.visible_.clear();
@@ -592,6 +629,8 @@ void RowSet::takeSpareMemoryFrom(RowSet& other)
     for (Chunk& chunk : other.spareChunks_)
         spareChunks_.push_back(std::move(chunk));
     other.spareChunks_.clear();
+    if (cells_.empty() && other.spareCells_.capacity() > cells_.capacity())
+        cells_.swap(other.spareCells_);
 }
 
 std::size_t RowSet::allocatedBytes() const
@@ -600,6 +639,7 @@ std::size_t RowSet::allocatedBytes() const
     for (const Chunk& chunk : chunks_)
         bytes += chunk.capacity;
     bytes += spareChunks_.size() * std::size_t(kChunkSize);
+    bytes += spareCells_.capacity() * sizeof(Cell);
     for (const std::string& big : bigTexts_)
         bytes += big.capacity() + 1;
     return bytes;

@@ -58,8 +58,31 @@ public:
     // Room for about that many bytes of text when the row set holds none yet (a loader that
     // knows its answer's size), so that the first texts do not outgrow small blocks.
     void reserveText(std::size_t bytes);
-    void append();                // starts a new empty row at the end and makes it current
-    void post();                  // commits the row started by append()
+    // starts a new empty row at the end and makes it current
+    void append()
+    {
+        // The common case of a loader inside a batch, inline: room reserved, nothing to post.
+        if (!editing_ && cells_.capacity() - cells_.size() >= columns_.size()) {
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                cells_.push_back(Cell{kNull, kNull});
+            editing_ = true;
+            current_ = rowCount_;
+            eof_ = false;
+            return;
+        }
+        appendRow();
+    }
+    // commits the row started by append()
+    void post()
+    {
+        // Inside an announced batch, with no filter, posting is counting the row.
+        if (editing_ && batchAnnounced_ && !filtered_) {
+            ++rowCount_;
+            editing_ = false;
+            return;
+        }
+        postRow();
+    }
     void cancel();                // drops the row started by append()
     bool isEditing() const { return editing_; }
 
@@ -72,28 +95,13 @@ public:
     void setText(QStringView columnName, std::string_view utf8);
     void setText(QStringView columnName, const QString& text);
     void setNull(int column);
-    // setText for the row being built by append(), for loaders that fill many rows: a text
-    // that fits its column and the current block of the arena is stored inline, anything
-    // else goes through setText. Same result as setText.
-    void setNewRowText(int column, std::string_view utf8)
-    {
-        if (editing_ && current_ == rowCount_ && column >= 0 && column < int(columns_.size())
-            && !chunks_.empty()) {
-            const Column& col = columns_[size_t(column)];
-            Chunk& chunk = chunks_.back();
-            const std::size_t length = utf8.size();
-            if (col.type == ColumnType::Text && length > 0 && length <= kChunkSize / 4
-                && (col.sizeBytes == 0 || length <= std::size_t(col.sizeBytes))
-                && length <= chunk.capacity - chunk.used) {
-                std::memcpy(chunk.data.get() + chunk.used, utf8.data(), length);
-                cell(rowCount_, column) =
-                    Cell{(std::uint32_t(chunks_.size() - 1) << kChunkBits) | chunk.used, std::uint32_t(length)};
-                chunk.used += std::uint32_t(length);
-                return;
-            }
-        }
-        setText(column, utf8);
-    }
+    // setText for the rows a loader appends, when it fills many: between texts the arena's
+    // write position stays here rather than in the row set, and a text that fits its column
+    // and the arena's current block is stored inline. Anything else goes through setText;
+    // the result is the same. Use it between append() and post(), with begin() after each
+    // append(), and let it go before the row set is used otherwise.
+    class NewRowTexts;
+
     // Whole-column edits of every posted row, announced as one reset (or as part of the
     // surrounding batch). fillColumn sets each cell to the same text, kept once; copyColumn
     // sets each cell of `to` to the text of `from` in the same row (null stays null), kept as
@@ -151,8 +159,9 @@ public:
     // memory of the rows replaced is kept as spare memory.
     // Throws std::invalid_argument when the column counts differ or either row set is editing.
     void takeRowsFrom(RowSet& other);
-    // Takes the other row set's spare text memory (what clear() and takeRowsFrom keep for the
-    // next rows), so that a staging copy fills memory already in use instead of fresh pages.
+    // Takes the other row set's spare memory for texts and cells (what clear() and takeRowsFrom
+    // keep for the next rows), so that a staging copy fills memory already in use instead of
+    // fresh pages.
     void takeSpareMemoryFrom(RowSet& other);
 
     // Bytes allocated for cells and texts (for memory measurements).
@@ -192,6 +201,34 @@ private:
     static constexpr int kChunkBits = 20;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
+    void appendRow();
+    void postRow();
+    // memcpy for the short texts of a row, inline: a call to memcpy for each cell costs more
+    // than the copy. Overlapping head and tail words, never a byte outside either range.
+    static void copyShort(char* to, const char* from, std::size_t length)
+    {
+        if (length >= 16 && length <= 32)
+            copyHeadAndTail<16>(to, from, length);
+        else if (length >= 8 && length < 16)
+            copyHeadAndTail<8>(to, from, length);
+        else if (length >= 4 && length < 8)
+            copyHeadAndTail<4>(to, from, length);
+        else if (length < 4)
+            for (std::size_t i = 0; i < length; ++i)
+                to[i] = from[i];
+        else
+            std::memcpy(to, from, length);
+    }
+    // Copies N <= length <= 2N bytes as the first N and the last N.
+    template <std::size_t N>
+    static void copyHeadAndTail(char* to, const char* from, std::size_t length)
+    {
+        char head[N], tail[N];
+        std::memcpy(head, from, N);
+        std::memcpy(tail, from + length - N, N);
+        std::memcpy(to, head, N);
+        std::memcpy(to + length - N, tail, N);
+    }
     Cell& cell(int row, int column) { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
     const Cell& cell(int row, int column) const
     { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
@@ -218,6 +255,7 @@ private:
     std::vector<Chunk> chunks_;
     void keepAsSpare(std::vector<Chunk>& chunks);   // empties chunks, keeping the full ones
     std::vector<Chunk> spareChunks_;                // full chunks kept by clear()
+    std::vector<Cell> spareCells_;                  // cells kept by takeRowsFrom (empty)
     std::vector<std::string> bigTexts_;
     int rowCount_ = 0;
     bool editing_ = false;
@@ -230,4 +268,42 @@ private:
     int batchDepth_ = 0;
     bool batchAnnounced_ = false;
     int lastNotifiedCurrent_ = -1;
+};
+
+class RowSet::NewRowTexts {
+public:
+    explicit NewRowTexts(RowSet& rows);
+    ~NewRowTexts() { flush(); }
+    NewRowTexts(const NewRowTexts&) = delete;
+    NewRowTexts& operator=(const NewRowTexts&) = delete;
+
+    void begin() { row_ = rows_.cells_.data() + std::size_t(rows_.rowCount_) * rows_.columns_.size(); }
+    void set(int column, std::string_view utf8)
+    {
+        const std::size_t length = utf8.size();
+        if (length - 1 < inlineLimit_[std::size_t(column)] && length <= room_) {
+            char* write = write_;
+            copyShort(write, utf8.data(), length);
+            row_[column] = Cell{offset_, std::uint32_t(length)};
+            write_ = write + length;
+            offset_ += std::uint32_t(length);
+            room_ -= length;
+            return;
+        }
+        flush();
+        rows_.setText(column, utf8);
+        resume();
+    }
+
+private:
+    void flush();
+    void resume();
+
+    RowSet& rows_;
+    std::vector<std::size_t> inlineLimit_;   // per column: the longest text kept inline
+    std::size_t chunk_ = 0;                  // the arena's current block
+    Cell* row_ = nullptr;
+    char* write_ = nullptr;                  // the current block's next free byte
+    std::uint32_t offset_ = 0;               // the cell offset of that byte
+    std::size_t room_ = 0;                   // free bytes left in the block
 };

@@ -10,27 +10,18 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 class RowSet;
 
 namespace report {
 
-// A column whose value is an amount or a count: its text must be a strict decimal integer
-// (an optional sign and digits, nothing else; an empty text is refused too) within
-// [min, max]. It is stored as its decimal text; in a text column that text must fit the
-// column's size, because a cut amount would be a different amount.
-struct StrictColumn {
-    QString name;
-    qint64 min = std::numeric_limits<qint64>::min();
-    qint64 max = std::numeric_limits<qint64>::max();
-};
-
 // How one report or list reads its answer.
 struct LoadRules {
     KeyMap keys;
-    LoadOptions options;                 // pre-check, clearing after "[]", row-number column
-    std::vector<StrictColumn> strict;
+    LoadOptions options;                 // pre-check, clearing after "[]", row-number column,
+                                         // strict columns
 };
 
 struct ReportLoad {
@@ -42,15 +33,16 @@ struct ReportLoad {
     };
     Outcome outcome = Outcome::Failed;
     int rows = 0;                        // Loaded: how many rows
+    std::vector<std::optional<qint64>> sums;   // Loaded: per strict column, as LoadResult::sums
     QString error;                       // Failed: the failure's own text
     std::exception_ptr failure;          // Failed: the exception itself, for a caller to rethrow
 
     bool loaded() const { return outcome == Outcome::Loaded; }
 };
 
-// Loads an answer into the target row set through a staging copy of its columns (strict
-// columns staged as unlimited text), converts every strict column, and replaces the target's
-// rows only when the whole answer converted and held at least one row. After a failure or a
+// Loads an answer into the target row set through a staging copy of its columns, checking
+// every strict column's value as it is read, and replaces the target's rows only when the
+// whole answer converted and held at least one row. After a failure or a
 // refusal the target keeps its rows; after "[]" it is cleared only under Clearing::Always.
 // Failures of the load (not JSON, a refused value, a key map naming no column) come back as
 // the Failed outcome, never as an exception.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,4 +233,47 @@ TEST(LoadJsonRows, ReportsTheErrorThatStoppedTheLoad)
         }
         EXPECT_EQ(dump(rows), untouched);
     }
+}
+
+// Strict columns are checked as they are read and summed over the rows loaded.
+TEST(LoadJsonRows, SumsStrictColumnsOverTheRowsLoaded)
+{
+    const qint64 big = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::vector<std::optional<qint64>> sums;
+        std::vector<std::string> montos;   // the column as stored
+    } cases[] = {
+        {"canonical, signed, zero-led and missing values",
+         R"([{"monto":"1500"},{"monto":"-7"},{"x":1},{"monto":"+0042"},{"monto":"0"}])",
+         {1535}, {"1500", "-7", "~", "42", "0"}},
+        {"a repeated member counts once, as the value kept", R"([{"monto":"5","monto":"9"}])", {9}, {"9"}},
+        {"a sum beyond 64 bits has no value",
+         R"([{"monto":")" + std::to_string(big) + R"("},{"monto":"1"}])", {std::nullopt},
+         {std::to_string(big), "1"}},
+        {"no rows", "[]", {0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowSet rows;
+        rows.addTextColumn(u"monto"_s, 0);
+        LoadOptions options;
+        options.strict = {{u"MONTO"_s}};
+        const QByteArrayView answer(c.answer.data(), qsizetype(c.answer.size()));
+        const LoadResult result = LoadJsonRows(answer, rows, sameNames({"monto"}), options);
+        EXPECT_EQ(result.sums, c.sums);
+        EXPECT_EQ(dump(rows), c.montos);
+    }
+
+    // Numbers needing their own text make the loader walk twice: the sum is of the second walk.
+    RowSet rows;
+    rows.addTextColumn(u"monto"_s, 0);
+    LoadOptions options;
+    options.strict = {{u"monto"_s}};
+    const std::string answer = R"([{"monto":40},{"monto":2},{"monto":-0}])";
+    const LoadResult result = LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows,
+                                           sameNames({"monto"}), options);
+    EXPECT_EQ(result.sums, std::vector<std::optional<qint64>>{42});
+    EXPECT_EQ(dump(rows), (std::vector<std::string>{"40", "2", "0"}));
 }

@@ -60,7 +60,7 @@ report::LoadRules rules(LoadOptions::PreCheck pre = LoadOptions::PreCheck::Negat
     s.keys = sameNames({"kem", "monto", "total", "dias"});
     s.options.preCheck = pre;
     s.options.clearing = clearing;
-    s.strict = {{u"monto"_s, -2147483648LL, 2147483647LL}, {u"total"_s}};
+    s.options.strict = {{u"monto"_s, -2147483648LL, 2147483647LL}, {u"total"_s}};
     return s;
 }
 
@@ -105,7 +105,7 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
         {"money text that is no number", R"([{"total":"12,50"}])", rules(), Outcome::Failed, earlier,
          "\"12,50\" is not a valid integer"},
         {"a non-strict integer column still refuses words", R"([{"kem":"A","monto":"1"}])",
-         [] { auto s = rules(); s.strict = {{u"total"_s}}; s.keys = {{u"kem"_s, u"monto"_s}}; return s; }(),
+         [] { auto s = rules(); s.options.strict = {{u"total"_s}}; s.keys = {{u"kem"_s, u"monto"_s}}; return s; }(),
          Outcome::Failed, earlier, "\"A\" is not a valid integer"},
     };
     for (const Case& c : cases) {

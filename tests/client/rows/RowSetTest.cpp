@@ -51,25 +51,68 @@ TEST(RowSet, TextIsCutToWholeCharactersThatFitItsSize)
             const int column = rows.addTextColumn(u"t"_s, c.size);
             rows.append();
             rows.setText(column, std::string_view("x"));   // the arena has a block to fill
-            if (loaderPath)
-                rows.setNewRowText(column, std::string_view(c.in));
-            else
+            if (loaderPath) {
+                RowSet::NewRowTexts texts(rows);
+                texts.begin();
+                texts.set(column, std::string_view(c.in));
+            } else {
                 rows.setText(column, std::string_view(c.in));
+            }
             rows.post();
             EXPECT_EQ(rows.utf8(0, column), std::string_view(c.out)) << c.in << " in " << c.size << loaderPath;
             EXPECT_FALSE(rows.isNull(0, column));
         }
     }
-    // The loaders' path on an integer column and on a posted row behaves as setText.
+    // The loaders' path on an integer column behaves as setText.
     RowSet rows;
     const int id = rows.addIntegerColumn(u"id"_s);
-    rows.append();
-    rows.setNewRowText(id, std::string_view("+007"));
-    rows.post();
+    for (const char* text : {"+007", "x"}) {
+        rows.append();
+        RowSet::NewRowTexts texts(rows);
+        texts.begin();
+        if (std::string_view(text) == "x") {
+            EXPECT_THROW(texts.set(id, std::string_view(text)), LoadError);
+            texts.set(id, std::string_view("8"));
+        } else {
+            texts.set(id, std::string_view(text));
+        }
+        rows.post();
+    }
     EXPECT_EQ(rows.utf8(0, id), "7");
-    EXPECT_THROW(rows.setNewRowText(id, std::string_view("x")), LoadError);
-    rows.setNewRowText(id, std::string_view("8"));
-    EXPECT_EQ(rows.integer(0, id), 8);
+    EXPECT_EQ(rows.integer(1, id), 8);
+}
+
+TEST(RowSet, LoaderPathKeepsEveryTextAcrossArenaBlocks)
+{
+    // More text than one block of the arena holds, with empty and long texts between, and the
+    // row set's own setText used in between: every text reads back as stored.
+    RowSet rows;
+    const int name = rows.addTextColumn(u"name"_s, 0);
+    const int code = rows.addTextColumn(u"code"_s, 4);
+    const auto textOf = [](int row) { return "row " + std::to_string(row) + std::string(std::size_t(row % 37), 'x'); };
+    const int count = 60000;
+    {
+        RowSet::NewRowTexts texts(rows);
+        for (int r = 0; r < count; ++r) {
+            rows.append();
+            texts.begin();
+            const std::string text = r % 1000 == 999 ? std::string(300000, char('a' + r % 26)) : textOf(r);
+            texts.set(name, text);
+            texts.set(code, r % 5 ? std::string_view("ABCDEF") : std::string_view());
+            rows.post();
+        }
+    }
+    rows.append();
+    rows.setText(code, std::string_view("LAST"));
+    rows.post();
+    ASSERT_EQ(rows.rowCount(), count + 1);
+    for (int r = 0; r < count; ++r) {
+        const std::string text = r % 1000 == 999 ? std::string(300000, char('a' + r % 26)) : textOf(r);
+        ASSERT_EQ(rows.utf8(r, name), text) << r;
+        ASSERT_EQ(rows.utf8(r, code), r % 5 ? "ABCD" : "") << r;
+        ASSERT_FALSE(rows.isNull(r, code));
+    }
+    EXPECT_EQ(rows.utf8(count, code), "LAST");
 }
 
 TEST(RowSet, IntegerColumnTakesStrictDecimalsOnly)
