@@ -280,6 +280,29 @@ private:
     std::vector<bool> fits_;
 };
 
+// The decimal texts 1, 2, 3, ... counted on the text itself.
+class RowNumber {
+public:
+    std::string_view next()
+    {
+        // Add one to the last digit, carrying to the left; a carry past the first digit
+        // makes the text one digit longer ("99" + 1 = "100").
+        std::size_t at = kDigits;
+        while (at > first_ && digits_[at - 1] == '9')
+            digits_[--at] = '0';
+        if (at == first_ && first_ > 0)
+            digits_[--first_] = '1';
+        else
+            ++digits_[at - 1];
+        return {digits_ + first_, kDigits - first_};
+    }
+
+private:
+    static constexpr std::size_t kDigits = 40;   // far more than any answer has elements
+    char digits_[kDigits] = {};
+    std::size_t first_ = kDigits;   // the text is digits_[first_ .. kDigits)
+};
+
 // Appends one row per element. Returns the number of elements, or -1 when stopAtOwnText is
 // set and a member holds a number whose text needsOwnText (the row being built is dropped).
 int walkElements(const simdjson::dom::array& elements, const std::vector<Target>& targets,
@@ -296,16 +319,15 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
     char buffer[40];
     char decimal[40];
     int position = 0;
+    RowNumber number;
     RowSet::NewRowTexts texts(rows);
     for (simdjson::dom::element element : elements) {
         ++position;
         rows.append();
         texts.begin();
         try {
-            if (numberColumn >= 0) {
-                auto result = std::to_chars(buffer, buffer + sizeof buffer, position);
-                texts.set(numberColumn, std::string_view(buffer, size_t(result.ptr - buffer)));
-            }
+            if (numberColumn >= 0)
+                texts.set(numberColumn, number.next());
             simdjson::dom::object object;
             if (!element.get_object().get(object)) {
                 std::size_t index = 0;
@@ -326,15 +348,17 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                     const Target* target = seen.target;
                     if (!target)
                         continue;
-                    if (stopAtOwnText && needsOwnText(member.value)) {
-                        rows.cancel();
-                        sums.cancel();
-                        return -1;
+                    std::string_view text;
+                    if (member.value.type() == simdjson::dom::element_type::STRING) {
+                        text = member.value.get_string().value_unsafe();   // the usual value
+                    } else {
+                        if (stopAtOwnText && needsOwnText(member.value)) {
+                            rows.cancel();
+                            sums.cancel();
+                            return -1;
+                        }
+                        text = valueText(member.value, buffer);
                     }
-                    // Strings, the usual value, without the call.
-                    std::string_view text = member.value.type() == simdjson::dom::element_type::STRING
-                                                ? member.value.get_string().value_unsafe()
-                                                : valueText(member.value, buffer);
                     if (target->strict >= 0) {
                         qint64 value;
                         text = strictText(text, strict[size_t(target->strict)], value, decimal);

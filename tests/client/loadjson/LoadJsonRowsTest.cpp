@@ -162,6 +162,21 @@ TEST(LoadJsonRows, CountsElementsAndLeavesTheLastRowCurrent)
     EXPECT_EQ(rows.text(u"ci"), u"b"_s);
 }
 
+TEST(LoadJsonRows, NumbersRowsFromOneAcrossEveryCarry)
+{
+    std::string answer = "[";
+    for (int i = 0; i < 1234; ++i)
+        answer += i ? ",{}" : "{}";
+    answer += "]";
+    RowSet rows;
+    prepare(rows);
+    LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keyMap,
+                 with(Pre::None, Clear::Always, u"nro"_s));
+    ASSERT_EQ(rows.rowCount(), 1234);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ASSERT_EQ(rows.utf8(r, 3), std::to_string(r + 1));
+}
+
 TEST(LoadJsonRows, RefusesAnOversizedAnswerAndAKeyMapWithoutItsColumn)
 {
     RowSet rows;
