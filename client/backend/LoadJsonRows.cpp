@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +195,12 @@ struct Target {
     std::string member;      // JSON member name, UTF-8
     int column;
     int strict;              // index of its StrictRule, or -1
+    int alsoColumn = -1;     // a second column for the same text, or -1
+};
+
+struct FixedText {
+    int column;
+    std::string text;
 };
 
 // Whether a valid integer text is already its decimal text: no plus sign, no leading zero,
@@ -306,8 +313,8 @@ private:
 // Appends one row per element. Returns the number of elements, or -1 when stopAtOwnText is
 // set and a member holds a number whose text needsOwnText (the row being built is dropped).
 int walkElements(const simdjson::dom::array& elements, const std::vector<Target>& targets,
-                 const std::vector<StrictRule>& strict, int numberColumn, RowSet& rows,
-                 bool stopAtOwnText, StrictSums& sums)
+                 const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
+                 int numberColumn, RowSet& rows, bool stopAtOwnText, StrictSums& sums)
 {
     // Members usually come in the same order in every element: remember, per position,
     // which member name was there and where it went, and search the key map only on a change.
@@ -365,7 +372,12 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                         sums.set(target->strict, value);
                     }
                     texts.set(target->column, text);
+                    if (target->alsoColumn >= 0)
+                        texts.set(target->alsoColumn, text);
                 }
+                if (index > 0)
+                    for (const FixedText& f : fixed)
+                        texts.set(f.column, f.text);
             }
         } catch (...) {
             rows.cancel();
@@ -414,6 +426,24 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
             if (strict[k].column == column)
                 rule = int(k);
         targets.push_back({utf8(member), column, rule});
+    }
+    for (const auto& [member, columnName] : options.alsoInto) {
+        const int column = rows.columnIndex(columnName);
+        if (column < 0)
+            throw LoadError("the row set has no column " + utf8(columnName));
+        const std::string name = utf8(member);
+        const auto target = std::find_if(targets.begin(), targets.end(),
+                                         [&](const Target& t) { return t.member == name; });
+        if (target == targets.end())
+            throw LoadError("the key map has no member " + name);
+        target->alsoColumn = column;   // the first pair of that name is the one the walk finds
+    }
+    std::vector<FixedText> fixed;
+    for (const auto& [columnName, text] : options.fixed) {
+        const int column = rows.columnIndex(columnName);
+        if (column < 0)
+            throw LoadError("the row set has no column " + utf8(columnName));
+        fixed.push_back({column, utf8(text)});
     }
     int numberColumn = -1;
     if (!options.rowNumberColumn.isEmpty()) {
@@ -475,7 +505,7 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
         // number whose own text it cannot print. Both walks are inside one batch: the views
         // see one reset either way.
         StrictSums sums(strict.size());
-        const int loaded = walkElements(elements, targets, strict, numberColumn, rows, requoted.empty(), sums);
+        const int loaded = walkElements(elements, targets, strict, fixed, numberColumn, rows, requoted.empty(), sums);
         if (loaded >= 0)
             return {LoadOutcome::Loaded, loaded, sums.sums()};
         parseRequoted();

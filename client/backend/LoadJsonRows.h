@@ -36,6 +36,12 @@ struct LoadOptions {
     QString rowNumberColumn;     // empty: no row-number column
     // Checked as each value is read; a value that breaks its rule throws LoadError.
     std::vector<StrictColumn> strict;
+    // Stored besides the key map's columns, as each element is copied: the text of a member
+    // named in alsoInto goes into that column too (the member must be in the key map), and
+    // each element with at least one member, whatever its names, sets every fixed column to
+    // its text.
+    std::vector<std::pair<QString, QString>> alsoInto;   // member name, column name
+    std::vector<std::pair<QString, QString>> fixed;      // column name, text
 };
 
 enum class LoadOutcome {

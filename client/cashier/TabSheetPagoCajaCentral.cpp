@@ -57,7 +57,8 @@ const QString kCaracteres =
 
 // The answer of "/cargarPlanillaParaCaja.php". Rows are numbered in nro; monto must be a
 // whole number of hundredths that fits its field (a cut amount would be another amount).
-// An empty array empties the list. numerocheque2, c1 and c2 are filled after the load.
+// An empty array empties the list. As each element is copied, numeroCheque goes into
+// numerocheque2 too, and an element with members gets the fixed codes c1 and c2.
 report::LoadRules paymentRules()
 {
     report::LoadRules rules;
@@ -66,20 +67,9 @@ report::LoadRules paymentRules()
     rules.options.clearing = LoadOptions::Clearing::Always;
     rules.options.rowNumberColumn = field::nro;
     rules.options.strict = {{field::monto}};
+    rules.options.alsoInto = {{field::numeroCheque, field::numerocheque2}};
+    rules.options.fixed = {{field::c1, u"1"_s}, {field::c2, u"1e"_s}};
     return rules;
-}
-
-// The fixed codes and the copy of the cheque number, for every row just loaded.
-void completeRows(RowSet& rows)
-{
-    const int c1 = rows.columnIndex(field::c1);
-    const int c2 = rows.columnIndex(field::c2);
-    const int cheque = rows.columnIndex(field::numeroCheque);
-    const int cheque2 = rows.columnIndex(field::numerocheque2);
-    RowSet::Batch batch(rows);
-    rows.fillColumn(c1, "1");
-    rows.fillColumn(c2, "1e");
-    rows.copyColumn(cheque, cheque2);
 }
 
 } // namespace
@@ -169,11 +159,9 @@ PaymentLoad loadPayments(const std::function<QByteArray()>& request, RowSet& row
 {
     PaymentLoad result;
     result.load = report::loadReportRows(request, rows, paymentRules());
-    if (result.load.loaded()) {
-        completeRows(rows);
-        // monto fits 7 bytes, so that no list the row set can hold overflows the sum.
+    // monto fits 7 bytes, so that no list the row set can hold overflows the sum.
+    if (result.load.loaded())
         result.total = result.load.sums.front().value_or(0);
-    }
     return result;
 }
 

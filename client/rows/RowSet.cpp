@@ -548,49 +548,6 @@ void RowSet::NewRowTexts::resume()
     room_ = chunk.capacity - chunk.used;
 }
 
-void RowSet::fillColumn(int column, std::string_view utf8)
-{
-    if (column < 0 || column >= columnCount())
-        throw std::invalid_argument("no such column");
-    if (editing_)
-        post();
-    if (rowCount_ == 0)
-        return;
-    beginChange();
-    storeText(0, column, utf8);
-    const Cell kept = cell(0, column);   // texts in the arena never change: cells may share one
-    for (int row = 1; row < rowCount_; ++row)
-        cell(row, column) = kept;
-    endChange();
-}
-
-void RowSet::copyColumn(int from, int to)
-{
-    if (from < 0 || from >= columnCount() || to < 0 || to >= columnCount())
-        throw std::invalid_argument("no such column");
-    if (editing_)
-        post();
-    if (rowCount_ == 0 || from == to)
-        return;
-    beginChange();
-    const Column& target = columns_[size_t(to)];
-    const bool sameKeeping = columns_[size_t(from)].type == target.type
-                             && (target.type == ColumnType::Integer || target.sizeBytes == 0
-                                 || (columns_[size_t(from)].sizeBytes > 0
-                                     && columns_[size_t(from)].sizeBytes <= target.sizeBytes));
-    for (int row = 0; row < rowCount_; ++row) {
-        const Cell source = cell(row, from);
-        if (sameKeeping || source.length == kNull) {
-            cell(row, to) = source;   // kept as it is: the same text in the same arena
-        } else {
-            // Cut or checked for the target column; the text may move when the arena grows.
-            const std::string text(utf8(row, from));
-            storeText(row, to, text);
-        }
-    }
-    endChange();
-}
-
 void RowSet::takeRowsFrom(RowSet& other)
 {
     if (&other == this)

@@ -102,13 +102,6 @@ public:
     // append(), and let it go before the row set is used otherwise.
     class NewRowTexts;
 
-    // Whole-column edits of every posted row, announced as one reset (or as part of the
-    // surrounding batch). fillColumn sets each cell to the same text, kept once; copyColumn
-    // sets each cell of `to` to the text of `from` in the same row (null stays null), kept as
-    // setText would keep it.
-    void fillColumn(int column, std::string_view utf8);
-    void copyColumn(int from, int to);
-
     // Walking the visible rows.
     void first();
     void next();

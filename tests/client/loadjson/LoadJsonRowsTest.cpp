@@ -292,3 +292,31 @@ TEST(LoadJsonRows, SumsStrictColumnsOverTheRowsLoaded)
     EXPECT_EQ(result.sums, std::vector<std::optional<qint64>>{42});
     EXPECT_EQ(dump(rows), (std::vector<std::string>{"40", "2", "0"}));
 }
+
+// Texts stored besides the key map's as each element is copied: a member's text into a second
+// column, and fixed texts for every element that has a member of any name.
+TEST(LoadJsonRows, StoresSecondColumnsAndFixedTextsAsItCopies)
+{
+    RowSet rows;
+    rows.addTextColumn(u"cheque"_s, 6);
+    rows.addTextColumn(u"copia"_s, 3);
+    rows.addTextColumn(u"c2"_s, 2);
+    rows.addTextColumn(u"monto"_s, 0);
+    rows.addTextColumn(u"otro"_s, 0);
+    LoadOptions options;
+    options.strict = {{u"monto"_s}};
+    options.alsoInto = {{u"cheque"_s, u"copia"_s}, {u"monto"_s, u"otro"_s}};
+    options.fixed = {{u"C2"_s, u"1e"_s}};
+    const KeyMap keys = sameNames({"cheque", "monto"});
+    const std::string answer =
+        R"([{"cheque":"1001","monto":"+05"},{"x":1},{},7,{"cheque":"ñandú"},{"cheque":null}])";
+    LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keys, options);
+    EXPECT_EQ(dump(rows), (std::vector<std::string>{"1001|100|1e|5|5", "~|~|1e|~|~", "~|~|~|~|~",
+                                                    "~|~|~|~|~", "ñand|ña|1e|~|~", "||1e|~|~"}));
+
+    for (const auto& [member, column] : {std::pair{u"numero"_s, u"copia"_s}, {u"cheque"_s, u"nada"_s}}) {
+        LoadOptions wrong;
+        wrong.alsoInto = {{member, column}};
+        EXPECT_THROW(LoadJsonRows("[]", rows, keys, wrong), LoadError) << member.toStdString();
+    }
+}

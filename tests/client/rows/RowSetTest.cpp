@@ -282,50 +282,6 @@ TEST(RowSet, TakenRowsMoveOverAndTheMemoryOfTheOldOnesIsReused)
     EXPECT_EQ(target.rowCount(), 20000 * 10);
 }
 
-TEST(RowSet, WholeColumnEdits)
-{
-    RowSet rows;
-    const int cheque = rows.addTextColumn(u"cheque"_s, 6);
-    const int corto = rows.addTextColumn(u"corto"_s, 3);
-    const int largo = rows.addTextColumn(u"largo"_s, 10);
-    const int fijo = rows.addTextColumn(u"fijo"_s, 2);
-    const char* const values[] = {"1001", "", nullptr, "ñandú"};
-    for (const char* value : values) {
-        rows.append();
-        if (value)
-            rows.setText(cheque, std::string_view(value));
-        rows.post();
-    }
-    int resets = 0;
-    QObject::connect(&rows, &RowSet::reset, [&] { ++resets; });
-    {
-        RowSet::Batch batch(rows);
-        rows.fillColumn(fijo, "1eX");   // cut to the column as setText cuts
-        rows.copyColumn(cheque, corto);
-        rows.copyColumn(cheque, largo);
-    }
-    EXPECT_EQ(resets, 1);
-    // "ñandú" was cut to "ñand" by its own column of 6 bytes
-    const std::string_view corto_[] = {"100", "", "", "ña"};
-    const std::string_view largo_[] = {"1001", "", "", "ñand"};
-    for (int r = 0; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(rows.utf8(r, fijo), "1e");
-        EXPECT_EQ(rows.utf8(r, corto), corto_[r]);
-        EXPECT_EQ(rows.utf8(r, largo), largo_[r]);
-        EXPECT_EQ(rows.isNull(r, corto), r == 2);   // a null stays null
-        EXPECT_EQ(rows.isNull(r, largo), r == 2);
-    }
-    // A cell shared by the fill is still each row's own: editing one leaves the others.
-    rows.setCurrentRow(1);
-    rows.setText(fijo, std::string_view("zz"));
-    rows.setText(largo, std::string_view("otro"));
-    EXPECT_EQ(rows.utf8(0, fijo), "1e");
-    EXPECT_EQ(rows.utf8(1, fijo), "zz");
-    EXPECT_EQ(rows.utf8(0, largo), "1001");
-    EXPECT_EQ(rows.utf8(3, largo), "ñand");
-}
-
 TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
 {
     RowSet rows;
