@@ -196,6 +196,7 @@ struct Target {
     int column;
     int strict;              // index of its StrictRule, or -1
     int alsoColumn = -1;     // a second column for the same text, or -1
+    bool alsoSame = false;   // that column keeps every text of this one whole
 };
 
 struct FixedText {
@@ -218,24 +219,8 @@ bool isCanonical(std::string_view text)
 
 // The decimal text of a strict column's value, or LoadError. The text may be written into
 // buffer.
-std::string_view strictText(std::string_view text, const StrictRule& rule, qint64& value, char (&buffer)[40])
+std::string_view strictTextSlow(std::string_view text, const StrictRule& rule, qint64& value, char (&buffer)[40])
 {
-    // The usual amount, a few digits without sign or leading zero, is already its decimal
-    // text: read it in one pass.
-    if (!text.empty() && text.size() <= 18 && (text.front() != '0' || text.size() == 1)) {
-        std::uint64_t magnitude = 0;
-        bool digits = true;
-        for (const char c : text) {
-            const unsigned digit = unsigned(static_cast<unsigned char>(c)) - unsigned('0');
-            digits &= digit <= 9;
-            magnitude = magnitude * 10 + digit;
-        }
-        if (digits && qint64(magnitude) >= rule.min && qint64(magnitude) <= rule.max
-            && (rule.size == 0 || text.size() <= rule.size)) {
-            value = qint64(magnitude);
-            return text;
-        }
-    }
     const auto parsed = parseStrictDecimal(text);
     if (!parsed || *parsed < rule.min || *parsed > rule.max)
         throw LoadError("\"" + std::string(text) + "\" is not a valid integer");
@@ -251,28 +236,47 @@ std::string_view strictText(std::string_view text, const StrictRule& rule, qint6
     return decimal;
 }
 
+// The same, with the usual amount (a few digits without sign or leading zero, already its
+// decimal text) read inline in one pass.
+inline std::string_view strictText(std::string_view text, const StrictRule& rule, qint64& value,
+                                   char (&buffer)[40])
+{
+    const std::size_t size = text.size();
+    if (size - 1 < 18 && (text.front() != '0' || size == 1) && (rule.size == 0 || size <= rule.size)) {
+        std::uint64_t magnitude = 0;
+        unsigned bad = 0;
+        for (const char c : text) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(c)) - unsigned('0');
+            bad |= digit > 9;
+            magnitude = magnitude * 10 + digit;
+        }
+        if (!bad && qint64(magnitude) >= rule.min && qint64(magnitude) <= rule.max) {
+            value = qint64(magnitude);
+            return text;
+        }
+    }
+    return strictTextSlow(text, rule, value, buffer);
+}
+
 // The sums of the strict columns over the rows posted so far, and the values of the row
 // being built (the last member of a name is the one kept, as in its cell).
 class StrictSums {
 public:
-    explicit StrictSums(std::size_t columns) : sums_(columns, 0), row_(columns), fits_(columns, true) {}
+    explicit StrictSums(std::size_t columns) : sums_(columns, 0), row_(columns, 0), fits_(columns, true) {}
 
-    void set(int strict, qint64 value) { row_[size_t(strict)] = value; }
+    void set(int strict, qint64 value)
+    {
+        row_[size_t(strict)] = value;   // a value set twice in a row counts once, as the last
+    }
     void post()
     {
         for (std::size_t k = 0; k < row_.size(); ++k) {
-            if (!row_[k])
-                continue;
-            if (__builtin_add_overflow(sums_[k], *row_[k], &sums_[k]))
+            if (__builtin_add_overflow(sums_[k], row_[k], &sums_[k]))
                 fits_[k] = false;
-            row_[k].reset();
+            row_[k] = 0;
         }
     }
-    void cancel()
-    {
-        for (auto& value : row_)
-            value.reset();
-    }
+    void cancel() { std::fill(row_.begin(), row_.end(), 0); }
     std::vector<std::optional<qint64>> sums() const
     {
         std::vector<std::optional<qint64>> out;
@@ -283,8 +287,8 @@ public:
 
 private:
     std::vector<qint64> sums_;
-    std::vector<std::optional<qint64>> row_;
-    std::vector<bool> fits_;
+    std::vector<qint64> row_;   // a row without the member adds 0
+    std::vector<char> fits_;
 };
 
 // The decimal texts 1, 2, 3, ... counted on the text itself.
@@ -328,6 +332,9 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
     int position = 0;
     RowNumber number;
     RowSet::NewRowTexts texts(rows);
+    std::vector<int> keptFixed;   // the fixed texts are kept once for every row
+    for (const FixedText& f : fixed)
+        keptFixed.push_back(texts.keep(f.column, f.text));
     for (simdjson::dom::element element : elements) {
         ++position;
         rows.append();
@@ -372,12 +379,21 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                         sums.set(target->strict, value);
                     }
                     texts.set(target->column, text);
-                    if (target->alsoColumn >= 0)
-                        texts.set(target->alsoColumn, text);
+                    if (target->alsoColumn >= 0) {
+                        if (target->alsoSame)
+                            texts.setSame(target->alsoColumn, target->column);
+                        else
+                            texts.set(target->alsoColumn, text);
+                    }
                 }
-                if (index > 0)
-                    for (const FixedText& f : fixed)
-                        texts.set(f.column, f.text);
+                if (index > 0) {
+                    for (std::size_t f = 0; f < fixed.size(); ++f) {
+                        if (keptFixed[f] >= 0)
+                            texts.setKept(fixed[f].column, keptFixed[f]);
+                        else
+                            texts.set(fixed[f].column, fixed[f].text);
+                    }
+                }
             }
         } catch (...) {
             rows.cancel();
@@ -437,6 +453,12 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
         if (target == targets.end())
             throw LoadError("the key map has no member " + name);
         target->alsoColumn = column;   // the first pair of that name is the one the walk finds
+        const int from = target->column;
+        const int fromSize = rows.columnSize(from);
+        const int toSize = rows.columnSize(column);
+        target->alsoSame = rows.columnType(from) == rows.columnType(column)
+                           && (rows.columnType(column) == RowSet::ColumnType::Integer || toSize == 0
+                               || (fromSize > 0 && fromSize <= toSize));
     }
     std::vector<FixedText> fixed;
     for (const auto& [columnName, text] : options.fixed) {

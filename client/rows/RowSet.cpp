@@ -526,6 +526,23 @@ RowSet::NewRowTexts::NewRowTexts(RowSet& rows) : rows_(rows)
     resume();
 }
 
+int RowSet::NewRowTexts::keep(int column, std::string_view utf8)
+{
+    const Column& col = rows_.columns_[std::size_t(column)];
+    if (col.type != ColumnType::Text)
+        return -1;
+    if (col.sizeBytes > 0)
+        utf8 = cutToWholeCharacters(utf8, std::size_t(col.sizeBytes));
+    if (utf8.empty() || utf8.size() > room_)
+        return -1;
+    std::memcpy(write_, utf8.data(), utf8.size());
+    kept_.push_back(Cell{offset_, std::uint32_t(utf8.size())});
+    write_ += utf8.size();
+    offset_ += std::uint32_t(utf8.size());
+    room_ -= utf8.size();
+    return int(kept_.size() - 1);
+}
+
 void RowSet::NewRowTexts::flush()
 {
     if (write_) {

@@ -288,11 +288,21 @@ public:
         resume();
     }
 
+    // A text kept once for many rows of one column (cut as the column cuts it), or -1 when
+    // it cannot be shared that way; setKept gives the row being built that text.
+    int keep(int column, std::string_view utf8);
+    void setKept(int column, int kept) { row_[column] = kept_[std::size_t(kept)]; }
+    // Gives the row being built, in `column`, the text it has in `from`: for a column that
+    // keeps every text of `from` whole (an integer column beside another, a text column at
+    // least as long as the other or without limit).
+    void setSame(int column, int from) { row_[column] = row_[from]; }
+
 private:
     void flush();
     void resume();
 
     RowSet& rows_;
+    std::vector<Cell> kept_;
     std::vector<std::size_t> inlineLimit_;   // per column: the longest text kept inline
     std::size_t chunk_ = 0;                  // the arena's current block
     Cell* row_ = nullptr;

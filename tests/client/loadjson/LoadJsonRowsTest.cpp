@@ -308,11 +308,21 @@ TEST(LoadJsonRows, StoresSecondColumnsAndFixedTextsAsItCopies)
     options.alsoInto = {{u"cheque"_s, u"copia"_s}, {u"monto"_s, u"otro"_s}};
     options.fixed = {{u"C2"_s, u"1e"_s}};
     const KeyMap keys = sameNames({"cheque", "monto"});
-    const std::string answer =
-        R"([{"cheque":"1001","monto":"+05"},{"x":1},{},7,{"cheque":"ñandú"},{"cheque":null}])";
-    LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keys, options);
-    EXPECT_EQ(dump(rows), (std::vector<std::string>{"1001|100|1e|5|5", "~|~|1e|~|~", "~|~|~|~|~",
-                                                    "~|~|~|~|~", "ñand|ña|1e|~|~", "||1e|~|~"}));
+    const std::string elements =
+        R"({"cheque":"1001","monto":"+05"},{"x":1},{},7,{"cheque":"ñandú"},{"cheque":null})";
+    std::vector<std::string> expected = {"1001|100|1e|5|5", "~|~|1e|~|~", "~|~|~|~|~",
+                                         "~|~|~|~|~", "ñand|ña|1e|~|~", "||1e|~|~"};
+    // A small answer, and one large enough for the row set to make room for its texts first
+    // (the fixed text is then kept once for all rows).
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        const std::string answer =
+            "[" + elements + (large ? R"(,{"x":")" + std::string(5000, 'x') + R"("}])" : "]");
+        if (large)
+            expected.push_back("~|~|1e|~|~");
+        LoadJsonRows(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keys, options);
+        EXPECT_EQ(dump(rows), expected);
+    }
 
     for (const auto& [member, column] : {std::pair{u"numero"_s, u"copia"_s}, {u"cheque"_s, u"nada"_s}}) {
         LoadOptions wrong;
