@@ -1,9 +1,8 @@
 #include "cashier/TFormImprimirCheque.h"
 #include "report/Painter.h"
+#include "support/ReportChecks.h"
 
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,17 +54,7 @@ TEST_F(ChequeReport, ThreeChequesFillOnePageAndAFourthStartsTheNext)
     ASSERT_EQ(doc.pages.size(), 2u);
 
     // the golden listing shows every position, font and text of the layout at a glance
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR")
-        + QStringLiteral("/tests/client/cashier/cheque_four_rows.golden.txt");
-    const QString dump = report::dumpDocument(doc);
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    expectGolden(doc, "cashier", "cheque_four_rows");
 
     const QStringList first = report::pageTexts(doc.pages[0]);
     EXPECT_EQ(first.count(QStringLiteral("SEPTIEMPRE")), 2);        // cheque and stub
@@ -153,10 +142,7 @@ TEST_F(ChequeReport, PdfOfAChequePageReadsBackTheAmountInWords)
     QString error;
     ASSERT_TRUE(report::writePdf(form.prepare(printedAt), pdf, &error)) << error.toStdString();
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(u"MIL QUINIENTOS 00/100 bolivianos")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"MARZO")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Páguese a la orden de:")) << text.toStdString();

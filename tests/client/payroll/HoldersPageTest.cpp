@@ -14,13 +14,13 @@
 #include "rows/RowSet.h"
 #include "rows/RowSetModel.h"
 #include "support/CaptureServer.h"
+#include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -258,16 +258,7 @@ TEST_F(HoldersPage, FailureOrRefusalKeepsTheStoredValues)
 TEST_F(HoldersPage, ReportGroupsTheShownHoldersByFaculty)
 {
     const QDateTime at(QDate(2024, 5, 6), QTime(9, 30, 15));
-    const QString dump = report::dumpDocument(PrepararReporteBecarios(rows(), at));
-    const QString golden = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + u"/tests/client/payroll/becarios.golden.txt"_s;
-    if (qEnvironmentVariableIsSet("VELUNDA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    expectGolden(PrepararReporteBecarios(rows(), at), "payroll", "becarios");
 
     // It prints what the filter shows.
     selectColumn(u"renovante"_s);
