@@ -535,11 +535,7 @@ int RowSet::NewRowTexts::keep(int column, std::string_view utf8)
         utf8 = cutToWholeCharacters(utf8, std::size_t(col.sizeBytes));
     if (utf8.empty() || utf8.size() > room_)
         return -1;
-    std::memcpy(write_, utf8.data(), utf8.size());
-    kept_.push_back(Cell{offset_, std::uint32_t(utf8.size())});
-    write_ += utf8.size();
-    offset_ += std::uint32_t(utf8.size());
-    room_ -= utf8.size();
+    kept_.push_back(storeInline(utf8));
     return int(kept_.size() - 1);
 }
 

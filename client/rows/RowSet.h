@@ -275,12 +275,7 @@ public:
     {
         const std::size_t length = utf8.size();
         if (length - 1 < inlineLimit_[std::size_t(column)] && length <= room_) {
-            char* write = write_;
-            copyShort(write, utf8.data(), length);
-            row_[column] = Cell{offset_, std::uint32_t(length)};
-            write_ = write + length;
-            offset_ += std::uint32_t(length);
-            room_ -= length;
+            row_[column] = storeInline(utf8);
             return;
         }
         flush();
@@ -298,6 +293,18 @@ public:
     void setSame(int column, int from) { row_[column] = row_[from]; }
 
 private:
+    // Appends the text, which fits the room left, to the current block.
+    Cell storeInline(std::string_view utf8)
+    {
+        const std::size_t length = utf8.size();
+        char* write = write_;
+        copyShort(write, utf8.data(), length);
+        const Cell stored{offset_, std::uint32_t(length)};
+        write_ = write + length;
+        offset_ += std::uint32_t(length);
+        room_ -= length;
+        return stored;
+    }
     void flush();
     void resume();
 
