@@ -81,8 +81,8 @@ void BM_LoadWithTotal(benchmark::State& state)
 }
 BENCHMARK(BM_LoadWithTotal)->Unit(benchmark::kMillisecond);
 
-// The answer's rows alone, into a row set reused between loads: no staging copy, no strict
-// amount, no fixed codes and no total. What the load costs beyond the bare parse.
+// The answer's rows alone, into a row set reused between loads: no page staging copy, no
+// strict amount, no fixed codes and no total. What the load costs beyond the bare parse.
 void BM_RowsOnly(benchmark::State& state)
 {
     RowSet rows;

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -149,7 +151,7 @@ std::string numbersAsStrings(QByteArrayView answer)
 // Member names are short: comparing them a word at a time, inline, beats a call to memcmp
 // for each member of each row. Longer names are compared as eight-byte words, the last one
 // overlapping the one before it; shorter ones as two overlapping four-byte words.
-bool sameKey(std::string_view a, std::string_view b)
+inline bool sameKey(std::string_view a, std::string_view b)
 {
     const std::size_t size = a.size();
     if (size != b.size())
@@ -314,52 +316,131 @@ private:
     std::size_t first_ = kDigits;   // the text is digits_[first_ .. kDigits)
 };
 
-// Appends one row per element. Returns the number of elements, or -1 when stopAtOwnText is
-// set and a member holds a number whose text needsOwnText (the row being built is dropped).
-int walkElements(const simdjson::dom::array& elements, const std::vector<Target>& targets,
-                 const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
-                 int numberColumn, RowSet& rows, bool stopAtOwnText, StrictSums& sums)
-{
-    // Members usually come in the same order in every element: remember, per position,
-    // which member name was there and where it went, and search the key map only on a change.
+// The rules applied to each element, shared by both walks: the row number, the member's
+// column found through the key map, the strict check and sum, the second column, and the
+// fixed texts of an element with members.
+class ElementWriter {
+public:
+    ElementWriter(const std::vector<Target>& targets, const std::vector<StrictRule>& strict,
+                  const std::vector<FixedText>& fixed, int numberColumn, RowSet& rows)
+        : targets_(targets), strict_(strict), fixed_(fixed), numberColumn_(numberColumn), rows_(rows),
+          texts_(rows), sums_(strict.size())
+    {
+        for (const FixedText& f : fixed)
+            keptFixed_.push_back(texts_.keep(f.column, f.text));
+    }
+
+    void begin()
+    {
+        rows_.append();
+        texts_.begin();
+        if (numberColumn_ >= 0)
+            texts_.set(numberColumn_, number_.next());
+    }
+
+    // Members usually come in the same order in every element: per position (0 for an
+    // element's first member) the name seen there last and where it went are remembered,
+    // and the key map is searched only on a change. nullptr: a member the key map does not name.
+    [[gnu::always_inline]] const Target* target(std::size_t index, std::string_view key)
+    {
+        if (index < byPosition_.size()) {
+            const Seen& seen = byPosition_[index];
+            if (sameKey(seen.member, key))
+                return seen.target;
+        }
+        return newTarget(index, key);
+    }
+    void store(const Target& target, std::string_view text)
+    {
+        if (target.strict >= 0) {
+            qint64 value;
+            text = strictText(text, strict_[size_t(target.strict)], value, decimal_);
+            sums_.set(target.strict, value);
+        }
+        texts_.set(target.column, text);
+        if (target.alsoColumn >= 0) {
+            if (target.alsoSame)
+                texts_.setSame(target.alsoColumn, target.column);
+            else
+                texts_.set(target.alsoColumn, text);
+        }
+    }
+
+    void finish(std::size_t members)
+    {
+        if (members > 0) {
+            for (std::size_t f = 0; f < fixed_.size(); ++f) {
+                if (keptFixed_[f] >= 0)
+                    texts_.setKept(fixed_[f].column, keptFixed_[f]);
+                else
+                    texts_.set(fixed_[f].column, fixed_[f].text);
+            }
+        }
+        rows_.post();
+        sums_.post();
+    }
+
+    // Drops the row being built.
+    void cancel()
+    {
+        if (rows_.isEditing())
+            rows_.cancel();
+        sums_.cancel();
+    }
+
+    std::vector<std::optional<qint64>> sums() const { return sums_.sums(); }
+
+private:
     struct Seen {
         std::string member;
-        const Target* target;   // nullptr: a member the key map does not name
+        const Target* target;
     };
-    std::vector<Seen> byPosition;
+
+    [[gnu::noinline]] const Target* newTarget(std::size_t index, std::string_view key)
+    {
+        if (index == byPosition_.size())
+            byPosition_.push_back({std::string(), nullptr});
+        Seen& seen = byPosition_[index];
+        seen.member.assign(key);
+        seen.target = nullptr;
+        for (const Target& target : targets_) {
+            if (target.member == key) {
+                seen.target = &target;
+                break;
+            }
+        }
+        return seen.target;
+    }
+
+    const std::vector<Target>& targets_;
+    const std::vector<StrictRule>& strict_;
+    const std::vector<FixedText>& fixed_;
+    const int numberColumn_;
+    RowSet& rows_;
+    RowSet::NewRowTexts texts_;
+    StrictSums sums_;
+    RowNumber number_;
+    std::vector<Seen> byPosition_;
+    std::vector<int> keptFixed_;   // the fixed texts are kept once for every row
+    char decimal_[40];
+};
+
+// Appends one row per element of the parsed answer. Returns the number of elements, or -1
+// when stopAtOwnText is set and a member holds a number whose text needsOwnText (the row
+// being built is dropped).
+int walkElements(const simdjson::dom::array& elements, ElementWriter& writer, bool stopAtOwnText)
+{
     char buffer[40];
-    char decimal[40];
     int position = 0;
-    RowNumber number;
-    RowSet::NewRowTexts texts(rows);
-    std::vector<int> keptFixed;   // the fixed texts are kept once for every row
-    for (const FixedText& f : fixed)
-        keptFixed.push_back(texts.keep(f.column, f.text));
     for (simdjson::dom::element element : elements) {
         ++position;
-        rows.append();
-        texts.begin();
+        std::size_t index = 0;
         try {
-            if (numberColumn >= 0)
-                texts.set(numberColumn, number.next());
+            writer.begin();
             simdjson::dom::object object;
             if (!element.get_object().get(object)) {
-                std::size_t index = 0;
                 for (const simdjson::dom::key_value_pair member : object) {
-                    if (index == byPosition.size())
-                        byPosition.push_back({std::string(), nullptr});
-                    Seen& seen = byPosition[index++];
-                    if (!sameKey(seen.member, member.key)) {
-                        seen.member.assign(member.key);
-                        seen.target = nullptr;
-                        for (const Target& target : targets) {
-                            if (target.member == member.key) {
-                                seen.target = &target;
-                                break;
-                            }
-                        }
-                    }
-                    const Target* target = seen.target;
+                    const Target* target = writer.target(index++, member.key);
                     if (!target)
                         continue;
                     std::string_view text;
@@ -367,44 +448,238 @@ int walkElements(const simdjson::dom::array& elements, const std::vector<Target>
                         text = member.value.get_string().value_unsafe();   // the usual value
                     } else {
                         if (stopAtOwnText && needsOwnText(member.value)) {
-                            rows.cancel();
-                            sums.cancel();
+                            writer.cancel();
                             return -1;
                         }
                         text = valueText(member.value, buffer);
                     }
-                    if (target->strict >= 0) {
-                        qint64 value;
-                        text = strictText(text, strict[size_t(target->strict)], value, decimal);
-                        sums.set(target->strict, value);
-                    }
-                    texts.set(target->column, text);
-                    if (target->alsoColumn >= 0) {
-                        if (target->alsoSame)
-                            texts.setSame(target->alsoColumn, target->column);
-                        else
-                            texts.set(target->alsoColumn, text);
-                    }
-                }
-                if (index > 0) {
-                    for (std::size_t f = 0; f < fixed.size(); ++f) {
-                        if (keptFixed[f] >= 0)
-                            texts.setKept(fixed[f].column, keptFixed[f]);
-                        else
-                            texts.set(fixed[f].column, fixed[f].text);
-                    }
+                    writer.store(*target, text);
                 }
             }
         } catch (...) {
-            rows.cancel();
-            sums.cancel();
+            writer.cancel();
             throw;
         }
-        rows.post();
-        sums.post();
+        writer.finish(index);
     }
     return position;
 }
+
+// An integer whose decimal text the whole parse gives back as it stands: -?(0|[1-9][0-9]*)
+// within 18 digits, but not "-0".
+bool isPlainInteger(std::string_view text)
+{
+    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 18 || (digits.front() == '0' && digits.size() > 1)
+        || (digits.front() == '0' && digits.size() != text.size()))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), isDigit);
+}
+
+// One pass over the parser's index of the answer's structure (the position of every bracket,
+// brace, colon and comma, and of the first byte of every other value), straight into rows,
+// without building the parsed form of the whole answer first. It takes only the usual answer,
+// an array of flat objects whose values are strings, plain integers, booleans or nulls, and
+// checks the grammar as it goes; anything else gives up and leaves the answer to the whole
+// parse. The index itself checks the strings: closed, valid UTF-8, no raw control character.
+class StructureWalk {
+public:
+    // The answer, with the parser's padding after it, and the index the parser made of it.
+    StructureWalk(const char* json, std::size_t size, const simdjson::internal::dom_parser_implementation& parser)
+        : json_(json), index_(parser.structural_indexes.get()), count_(parser.n_structural_indexes),
+          parser_(parser), mayEscape_(std::memchr(json, '\\', size) != nullptr)
+    {
+    }
+
+    // The number of elements, or -1 when the whole parse must decide (an empty array too).
+    int walk(ElementWriter& writer)
+    {
+        if (count_ < 3 || at(0) != '[' || at(count_ - 1) != ']' || at(1) == ']')
+            return -1;
+        std::size_t i = 1;
+        int elements = 0;
+        std::string_view text;
+        for (;;) {
+            ++elements;
+            writer.begin();
+            std::size_t members = 0;
+            if (at(i) == '{') {
+                ++i;
+                if (at(i) == '}') {
+                    ++i;
+                } else {
+                    for (;;) {
+                        // "name" : value , or }
+                        if (i + 3 >= count_ || at(i) != '"' || at(i + 1) != ':')
+                            return -1;
+                        std::string_view key;
+                        if (!string(i, key))
+                            return -1;
+                        const Target* target = writer.target(members++, key);
+                        if (!scalar(i + 2, text))
+                            return -1;
+                        if (target)
+                            writer.store(*target, text);
+                        const char next = at(i + 3);
+                        i += 4;
+                        if (next == '}')
+                            break;
+                        if (next != ',')
+                            return -1;
+                    }
+                }
+            } else if (i + 1 >= count_ || !scalar(i++, text)) {
+                return -1;
+            }
+            writer.finish(members);
+            if (i >= count_)
+                return -1;
+            const char next = at(i++);
+            if (next == ']')
+                return i == count_ ? elements : -1;   // nothing may follow the array
+            if (next != ',')
+                return -1;
+        }
+    }
+
+private:
+    char at(std::size_t i) const { return json_[index_[i]]; }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // The token that starts at index i, up to the next one, without the blanks between.
+    std::string_view token(std::size_t i) const
+    {
+        const std::size_t from = index_[i];
+        std::size_t to = index_[i + 1];
+        while (to > from && isSpace(json_[to - 1]))
+            --to;
+        return std::string_view(json_ + from, to - from);
+    }
+
+    // The string that starts at index i, unescaped.
+    bool string(std::size_t i, std::string_view& text)
+    {
+        // Only blanks may stand between a string's closing quote and the next token, and the
+        // opening quote stops the search.
+        const std::size_t from = index_[i] + 1;
+        std::size_t to = index_[i + 1];
+        do
+            --to;
+        while (json_[to] != '"');
+        if (to < from)
+            return false;
+        text = std::string_view(json_ + from, to - from);
+        return !mayEscape_ || std::memchr(text.data(), '\\', text.size()) == nullptr || unescape(text);
+    }
+
+    // The parser's own unescaping, as the whole parse does it; it may write up to its padding
+    // past the text.
+    [[gnu::noinline]] bool unescape(std::string_view& text)
+    {
+        if (unescaped_.size() < text.size() + simdjson::SIMDJSON_PADDING)
+            unescaped_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+        auto* into = reinterpret_cast<std::uint8_t*>(unescaped_.data());
+        const std::uint8_t* end = parser_.parse_string(reinterpret_cast<const std::uint8_t*>(text.data()), into);
+        if (!end)
+            return false;
+        text = std::string_view(unescaped_.data(), std::size_t(end - into));
+        return true;
+    }
+
+    // A scalar value at index i, checked as the whole parse checks it, with the text the
+    // whole walk gives it. False for a container, a number that is not a plain integer, or
+    // anything the parser refuses.
+    [[gnu::always_inline]] bool scalar(std::size_t i, std::string_view& text)
+    {
+        switch (at(i)) {
+        case '"':
+            return string(i, text);
+        case 't':
+            text = "True";
+            return token(i) == "true";
+        case 'f':
+            text = "False";
+            return token(i) == "false";
+        case 'n':
+            text = {};
+            return token(i) == "null";
+        default:
+            text = token(i);
+            return isPlainInteger(text);
+        }
+    }
+
+    const char* json_;
+    const std::uint32_t* index_;
+    const std::size_t count_;
+    const simdjson::internal::dom_parser_implementation& parser_;
+    bool mayEscape_ = true;   // whether the answer has a backslash anywhere
+    std::string unescaped_;
+};
+
+// The parser's first stage alone, kept per thread with its index of the largest answer so far.
+simdjson::internal::dom_parser_implementation* indexer(std::size_t size)
+{
+    thread_local std::unique_ptr<simdjson::internal::dom_parser_implementation> parser;
+    // The first stage wants more room than the answer takes.
+    const std::size_t capacity = std::max<std::size_t>(size + 1, 64 * 1024);
+    if (!parser) {
+        if (simdjson::get_active_implementation()->create_dom_parser_implementation(
+                capacity, simdjson::DEFAULT_MAX_DEPTH, parser))
+            return nullptr;
+    } else if (parser->capacity() < capacity && parser->set_capacity(capacity)) {
+        parser.reset();
+        return nullptr;
+    }
+    return parser.get();
+}
+
+// The one-pass read of the answer into a staging copy of the rows, which replaces their rows
+// only when the whole answer was read. nullopt: the whole parse must decide.
+std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
+                                        const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
+                                        int numberColumn)
+{
+    const std::size_t size = std::size_t(answer.size());
+    simdjson::internal::dom_parser_implementation* parser = size > 0 && !rows.isEditing() ? indexer(size) : nullptr;
+    if (!parser)
+        return std::nullopt;
+    // The parser reads up to its padding past the answer's end.
+    const auto json = std::make_unique_for_overwrite<char[]>(size + simdjson::SIMDJSON_PADDING);
+    std::memcpy(json.get(), answer.data(), size);
+    std::memset(json.get() + size, 0, simdjson::SIMDJSON_PADDING);
+    if (parser->stage1(reinterpret_cast<const std::uint8_t*>(json.get()), size, simdjson::stage1_mode::regular))
+        return std::nullopt;
+
+    RowSet staging;
+    staging.addColumnsOf(rows);
+    staging.takeSpareMemoryFrom(rows);
+    staging.reserveText(size);   // the texts are a part of the answer
+    int loaded;
+    std::vector<std::optional<qint64>> sums;
+    {
+        RowSet::Batch batch(staging);
+        ElementWriter writer(targets, strict, fixed, numberColumn, staging);
+        try {
+            loaded = StructureWalk(json.get(), size, *parser).walk(writer);
+        } catch (const LoadError&) {
+            loaded = -1;   // a value broke its rule: said after the whole answer is parsed
+        }
+        if (loaded < 0) {
+            writer.cancel();
+            return std::nullopt;
+        }
+        sums = writer.sums();
+    }
+    RowSet::Batch batch(rows);
+    rows.takeRowsFrom(staging);
+    return LoadResult{LoadOutcome::Loaded, loaded, std::move(sums)};
+}
+
+LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
+                          const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
+                          int numberColumn, LoadOptions::Clearing clearing);
 
 }  // namespace
 
@@ -417,8 +692,10 @@ KeyMap sameNames(std::initializer_list<const char*> names)
     return map;
 }
 
-LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
-                        const LoadOptions& options)
+namespace {
+
+LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, const LoadOptions& options,
+                    bool tryOnePass)
 {
     // A key map or row-number column naming no column is the caller's mistake: say so
     // before anything is parsed or changed.
@@ -491,6 +768,19 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
         throw LoadError("the answer is too large to load (" + std::to_string(answer.size()) +
                         " bytes)");
 
+    // The usual answer is read in one pass. Anything else, and every refusal, goes through
+    // the whole parse below, which decides and reports as if the one pass had not been tried.
+    if (tryOnePass) {
+        if (std::optional<LoadResult> loaded = loadInOnePass(answer, rows, targets, strict, fixed, numberColumn))
+            return *std::move(loaded);
+    }
+    return loadWholeParse(answer, rows, targets, strict, fixed, numberColumn, options.clearing);
+}
+
+LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
+                          const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
+                          int numberColumn, LoadOptions::Clearing clearing)
+{
     // The whole answer is parsed and checked before any row changes.
     simdjson::dom::parser& parser = sharedParser();
 
@@ -513,7 +803,7 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
 
     const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
     if (count == 0) {
-        if (options.clearing == LoadOptions::Clearing::Always)
+        if (clearing == LoadOptions::Clearing::Always)
             rows.clear();
         return {LoadOutcome::Loaded, 0, std::vector<std::optional<qint64>>(strict.size(), qint64(0))};
     }
@@ -526,12 +816,25 @@ LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMa
         // Walked once; a second time, from the requoted answer, when the first walk meets a
         // number whose own text it cannot print. Both walks are inside one batch: the views
         // see one reset either way.
-        StrictSums sums(strict.size());
-        const int loaded = walkElements(elements, targets, strict, fixed, numberColumn, rows, requoted.empty(), sums);
+        ElementWriter writer(targets, strict, fixed, numberColumn, rows);
+        const int loaded = walkElements(elements, writer, requoted.empty());
         if (loaded >= 0)
-            return {LoadOutcome::Loaded, loaded, sums.sums()};
+            return {LoadOutcome::Loaded, loaded, writer.sums()};
         parseRequoted();
         if (document.get_array().get(elements))
             throw LoadError("the answer is not a JSON array");
     }
+}
+
+}  // namespace
+
+LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, const LoadOptions& options)
+{
+    return loadRows(answer, rows, keyMap, options, true);
+}
+
+LoadResult LoadJsonRowsWholeParse(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
+                                  const LoadOptions& options)
+{
+    return loadRows(answer, rows, keyMap, options, false);
 }

@@ -68,5 +68,13 @@ struct LoadResult {
 // answer is parsed before any row changes; on a failure while walking the elements, rows
 // posted before the failing element stay and its half-built row is dropped.
 // The load is one reset of the row set's views.
+// The usual answer, an array of flat objects, is read in one pass over the parser's index of
+// its structure; any other answer, and any answer refused, goes through the parse of the whole
+// answer into its parsed form, which decides and reports.
 LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
                         const LoadOptions& options = {});
+
+// The same load, always through the parse of the whole answer into its parsed form: what
+// LoadJsonRows must give for every answer, whichever way it reads it.
+LoadResult LoadJsonRowsWholeParse(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap,
+                                  const LoadOptions& options = {});

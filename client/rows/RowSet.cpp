@@ -87,6 +87,16 @@ int RowSet::addIntegerColumn(const QString& name)
     return index;
 }
 
+void RowSet::addColumnsOf(const RowSet& other)
+{
+    for (int c = 0; c < other.columnCount(); ++c) {
+        if (other.columnType(c) == ColumnType::Integer)
+            addIntegerColumn(other.columnName(c));
+        else
+            addTextColumn(other.columnName(c), other.columnSize(c));
+    }
+}
+
 int RowSet::columnIndex(QStringView name) const
 {
     return columnByFoldedName_.value(folded(name), -1);
@@ -601,6 +611,11 @@ void RowSet::takeSpareMemoryFrom(RowSet& other)
     other.spareChunks_.clear();
     if (cells_.empty() && other.spareCells_.capacity() > cells_.capacity())
         cells_.swap(other.spareCells_);
+    // An empty row set's cell memory is spare too (a staging copy that took it itself).
+    if (cells_.empty() && other.rowCount_ == 0 && !other.editing_ && other.cells_.capacity() > cells_.capacity()) {
+        cells_.swap(other.cells_);
+        cells_.clear();
+    }
 }
 
 std::size_t RowSet::allocatedBytes() const

@@ -45,6 +45,8 @@ public:
     // Columns. Each returns the new column's index. A text column of size 0 has no limit.
     int addTextColumn(const QString& name, int sizeBytes);
     int addIntegerColumn(const QString& name);
+    // Adds the other row set's columns, with their names, types and sizes (a staging copy).
+    void addColumnsOf(const RowSet& other);
     int columnCount() const { return int(columns_.size()); }
     QString columnName(int column) const { return columns_[size_t(column)].name; }
     ColumnType columnType(int column) const { return columns_[size_t(column)].type; }
@@ -153,8 +155,8 @@ public:
     // Throws std::invalid_argument when the column counts differ or either row set is editing.
     void takeRowsFrom(RowSet& other);
     // Takes the other row set's spare memory for texts and cells (what clear() and takeRowsFrom
-    // keep for the next rows), so that a staging copy fills memory already in use instead of
-    // fresh pages.
+    // keep for the next rows, and the cell memory of a row set without rows), so that a
+    // staging copy fills memory already in use instead of fresh pages.
     void takeSpareMemoryFrom(RowSet& other);
 
     // Bytes allocated for cells and texts (for memory measurements).

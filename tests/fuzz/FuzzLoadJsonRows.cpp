@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as an answer into a small row set. The first byte picks the options.
-// Checked: no crash or sanitizer report; a failure is a LoadError; an answer that is not a
+// Checked: no crash or sanitizer report; the load equals the whole parse's load of the same
+// answer (rows, result, error text); a failure is a LoadError; an answer that is not a
 // JSON array (numbers beyond the parser's range aside) changes nothing; a load leaves exactly its elements, every text within its size
 // and whole UTF-8 letters.
 #include "backend/LoadJsonRows.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       : LoadOptions::Clearing::Always;
     if (selector & 8)
         options.rowNumberColumn = QStringLiteral("NRO");
+    if (selector & 16)
+        options.strict = {{QStringLiteral("a"), -99, 9999}};
+    if (selector & 32) {
+        options.alsoInto = {{QStringLiteral("b"), QStringLiteral("nro")}};
+        options.fixed = {{QStringLiteral("n"), QStringLiteral("7")}};
+    }
 
     // What a separate parse says about the answer.
     simdjson::dom::parser parser;
@@ -74,8 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // text, so such an answer may load although the parse above refused it.
     const bool numberBeyondParser = parsed == simdjson::NUMBER_ERROR;
 
+    // The whole parse's load of the same answer, which the one-pass read must equal.
+    RowSet reference;
+    reference.copyFrom(rows);
+    std::string referenceError;
+    std::optional<LoadResult> referenceResult;
+    try {
+        referenceResult = LoadJsonRowsWholeParse(QByteArrayView(answer, qsizetype(length)), reference, keyMap, options);
+    } catch (const LoadError& e) {
+        referenceError = e.what();
+    }
+
+    std::string error;
+    std::optional<LoadResult> loaded;
     try {
         const LoadResult result = LoadJsonRows(QByteArrayView(answer, qsizetype(length)), rows, keyMap, options);
+        loaded = result;
         if (result.outcome == LoadOutcome::Loaded) {
             require(isArray || numberBeyondParser);
             require(rows.rowCount() == (result.elements > 0 || options.clearing == LoadOptions::Clearing::Always
@@ -83,10 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             require(dump(rows) == before);
         }
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
+        error = e.what();
         if (!isArray && !numberBeyondParser)
             require(dump(rows) == before);
     }
+    require(error == referenceError && loaded.has_value() == referenceResult.has_value());
+    if (loaded)
+        require(loaded->outcome == referenceResult->outcome && loaded->elements == referenceResult->elements
+                && loaded->sums == referenceResult->sums);
+    require(dump(rows) == dump(reference) && rows.currentRow() == reference.currentRow());
     require(!rows.isEditing());
     for (int r = 0; r < rows.rowCount(); ++r) {
         for (int c = 0; c < rows.columnCount(); ++c) {

@@ -8,17 +8,6 @@ namespace report {
 
 namespace {
 
-// The staging copy of the target's columns: the same names, types and sizes.
-void declareStaging(const RowSet& target, RowSet& staging)
-{
-    for (int c = 0; c < target.columnCount(); ++c) {
-        if (target.columnType(c) == RowSet::ColumnType::Integer)
-            staging.addIntegerColumn(target.columnName(c));
-        else
-            staging.addTextColumn(target.columnName(c), target.columnSize(c));
-    }
-}
-
 ReportLoad failed(const std::exception& error)
 {
     ReportLoad load;
@@ -31,7 +20,7 @@ ReportLoad failed(const std::exception& error)
 ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 {
     RowSet staging;
-    declareStaging(target, staging);
+    staging.addColumnsOf(target);
     staging.takeSpareMemoryFrom(target);
     LoadOptions options = rules.options;
     options.clearing = LoadOptions::Clearing::Always;   // the staging copy starts empty anyway

@@ -6,6 +6,8 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -328,5 +330,147 @@ TEST(LoadJsonRows, StoresSecondColumnsAndFixedTextsAsItCopies)
         LoadOptions wrong;
         wrong.alsoInto = {{member, column}};
         EXPECT_THROW(LoadJsonRows("[]", rows, keys, wrong), LoadError) << member.toStdString();
+    }
+}
+
+namespace {
+
+// Everything a load leaves behind, to compare the one-pass read with the whole parse.
+struct Outcome {
+    std::string error;   // empty: loaded
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    int elements = 0;
+    std::vector<std::optional<qint64>> sums;
+    std::vector<std::string> rows;
+    int current = -1;
+    int visible = 0;
+    int resets = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "error '" << o.error << "' elements " << o.elements << " current " << o.current << " visible "
+        << o.visible << " resets " << o.resets << " rows";
+    for (const std::string& row : o.rows)
+        out << " [" << row << "]";
+    return out;
+}
+
+using Loader = LoadResult (*)(QByteArrayView, RowSet&, const KeyMap&, const LoadOptions&);
+
+// Loads the answer into a row set with text, unlimited, integer, strict, second and fixed
+// columns, over one old row; filtered on request (rows whose "a" is not "x").
+Outcome loadWith(Loader load, std::string_view answer, bool filtered)
+{
+    RowSet rows;
+    rows.addTextColumn(u"a"_s, 5);
+    rows.addTextColumn(u"b"_s, 0);
+    rows.addIntegerColumn(u"n"_s);
+    rows.addTextColumn(u"m"_s, 6);
+    rows.addTextColumn(u"a2"_s, 3);
+    rows.addTextColumn(u"f"_s, 2);
+    rows.addTextColumn(u"nro"_s, 4);
+    rows.append();
+    rows.setText(u"a", u"viejo"_s);
+    rows.post();
+    if (filtered) {
+        rows.setFilter([](const RowSet& set, int row) { return set.utf8(row, 0) != "x"; });
+        rows.setFiltered(true);
+    }
+    Outcome out;
+    QObject::connect(&rows, &RowSet::reset, [&] { ++out.resets; });
+    const KeyMap keys = {{u"a"_s, u"a"_s}, {u"b"_s, u"b"_s}, {u"n"_s, u"n"_s}, {u"m"_s, u"m"_s},
+                         {u"\u00f1"_s, u"b"_s}, {u"a"_s, u"b"_s}};
+    LoadOptions options;
+    options.rowNumberColumn = u"nro"_s;
+    options.strict = {{u"m"_s, -1000, 1000000}};
+    options.alsoInto = {{u"a"_s, u"a2"_s}};
+    options.fixed = {{u"f"_s, u"1e"_s}};
+    try {
+        const LoadResult result = load(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keys, options);
+        out.outcome = result.outcome;
+        out.elements = result.elements;
+        out.sums = result.sums;
+    } catch (const LoadError& e) {
+        out.error = e.what();
+    }
+    out.rows = dump(rows);
+    out.current = rows.currentRow();
+    out.visible = rows.visibleCount();
+    return out;
+}
+
+void expectSameLoad(std::string_view answer)
+{
+    for (const bool filtered : {false, true}) {
+        const Outcome whole = loadWith(LoadJsonRowsWholeParse, answer, filtered);
+        const Outcome either = loadWith(LoadJsonRows, answer, filtered);
+        ASSERT_EQ(either, whole) << "answer: " << answer << (filtered ? " (filtered)" : "");
+    }
+}
+
+}  // namespace
+
+// The one-pass read must give, for every answer, exactly what the whole parse gives: the same
+// rows, current row, sums and resets, or the same error with the rows left as the whole parse
+// leaves them.
+TEST(LoadJsonRows, OnePassReadAgreesWithTheWholeParse)
+{
+    const std::string valid =
+        R"([{"a":"x","b":"uno","n":"7","m":"1500"},{"a":"ñandú","b":"dos\n","n":-3,"m":"+042"},)"
+        R"({"m":"-7","x":[1,{"y":2}],"a":null},{},5,"s",true,null,{"b":"a\"b\\c\u00d1\ud83d\ude00"},)"
+        R"({"\u00f1":"eñe","a":"x","a":"y"},{"n":0,"b":false,"m":"0"}])";
+    const std::string answers[] = {
+        valid,
+        R"([{"a":"x"}])",
+        " \t\r\n[ { \"a\" : \"x\" , \"b\" : 12 } , { } ] \n",
+        R"([{"a":"x"},{"a":"y"}])",
+        R"([{"a":1},{"a":-0},{"a":0},{"a":-12},{"a":123456789012345678},{"a":1234567890123456789}])",
+        R"([{"b":12.50},{"b":1e5},{"b":99999999999999999999},{"b":-1e400}])",
+        R"([{"b":01}])", R"([{"b":1.}])", R"([{"b":-}])", R"([{"b":--1}])", R"([{"b":1x}])", R"([{"b":+1}])",
+        R"([{"b":tru}])", R"([{"b":truex}])", R"([{"b":nul}])", R"([{"b":nulll}])", R"([{"b":fals}])",
+        R"([tru])", R"([1 2])", R"([{"a":1 x}])", R"([{"a":"x" "y"}])", R"([{"a" "x"}])", R"([{"a":}])",
+        R"([{:"x"}])", R"([{"a" "x" "y"}])", R"([{"a":"x","b" 1 2}])", R"([{"a":"x" "b":"y"}])",
+        R"([{"a":"x"} {"a":"y"}])", R"([{"a":"x":"b":"y"}])", R"([{"a":"x"]"b":"y"}])", R"([{"a":"x","b"}])", R"([{"a":"x"},"b":"y"])",
+        R"([{"a":"x",}])", R"([{,"a":"x"}])", R"([{"a":"x"]})", R"([{"a":"x"}}])",
+        R"([{"a":"x"}{"a":"y"}])", R"([,])", R"([{"a":"x"},])", R"([{"a":"x"}]])", R"([{"a":"x"}] x)",
+        R"([{"a":"x"}] [])", R"([{"a":"x"})", R"({"a":"x"})", R"("x")", "5", "[]", " [ ] ", "",
+        R"([{"a":"x"}],)", R"([[1]])", R"([{"a":[]}])", R"([{"a":{}}])",
+        R"([{"b":"\x"}])", R"([{"b":"\u12"}])", R"([{"b":"\ud800"}])", R"([{"b\u":"x"}])",
+        R"([{"\u0061":"escaped name"}])", R"([{"a\"":"x"}])",
+        "[{\"b\":\"a\x01\"}]", "[{\"b\":\"\xC3\x28\"}]", "[{\"b\":\"x\"\x01}]", "[{\"b\":1\x01}]",
+        "\xEF\xBB\xBF[{\"a\":\"x\"}]", "[{\"a\":\"x\"}]\x00",
+        R"([{"m":"12x"}])", R"([{"m":"2000000"}])", R"([{"m":"1234567"}])", R"([{"m":""}])",
+        R"([{"a":"x"},{"m":"bad"},{"a":"y"}])", R"([{"a":"x"},{"n":"word"},{"a":"y"}])",
+        R"([{"a":"x"},{"n":"word"},tru])", R"([{"a":"x"},{"m":"bad"},{"a":"y"})",
+        R"([{"n":"9223372036854775808"}])",
+    };
+    for (const std::string& answer : answers)
+        expectSameLoad(answer);
+
+    // Every answer a few edits away from a valid one: bytes changed, removed or repeated.
+    std::mt19937 random(11);
+    const std::string alphabet = "[]{}:,\"\\ -0123456789.eEtrufalsn\x01\xC3xa";
+    for (int round = 0; round < 3000; ++round) {
+        std::string answer = valid;
+        const int edits = 1 + int(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % answer.size();
+            switch (random() % 3) {
+            case 0:
+                answer[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                answer.erase(at, 1 + random() % 3);
+                break;
+            default:
+                answer.insert(at, answer.substr(at, 1 + random() % 4));
+                break;
+            }
+            if (answer.empty())
+                answer = "[";
+        }
+        expectSameLoad(answer);
     }
 }

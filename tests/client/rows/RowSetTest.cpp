@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <functional>
 
 #include <string>
@@ -280,6 +282,37 @@ TEST(RowSet, TakenRowsMoveOverAndTheMemoryOfTheOldOnesIsReused)
     other.addTextColumn(u"solo"_s, 5);
     EXPECT_THROW(target.takeRowsFrom(other), std::invalid_argument);
     EXPECT_EQ(target.rowCount(), 20000 * 10);
+}
+
+// A staging copy that took the target's spare memory, and stays empty, lends it on to a
+// staging copy of its own (the loader's inside the report loader's).
+TEST(RowSet, SpareMemoryPassesThroughAnEmptyStagingCopy)
+{
+    const auto staged = [](int count) {
+        auto rows = std::make_unique<RowSet>();
+        rows->addTextColumn(u"codigo"_s, 20);
+        rows->addIntegerColumn(u"cantidad"_s);
+        for (int i = 0; i < count; ++i) {
+            rows->append();
+            rows->setText(0, std::string_view("x"));
+            rows->post();
+        }
+        return rows;
+    };
+    RowSet target;
+    target.addColumnsOf(*staged(0));
+    ASSERT_EQ(target.columnCount(), 2);
+    EXPECT_EQ(target.columnType(1), RowSet::ColumnType::Integer);
+    EXPECT_EQ(target.columnSize(0), 20);
+    target.takeRowsFrom(*staged(5000));
+    target.takeRowsFrom(*staged(5000));   // the first rows' cells are now spare
+    auto outer = staged(0);
+    outer->takeSpareMemoryFrom(target);
+    auto inner = staged(0);
+    const std::size_t before = inner->allocatedBytes();
+    inner->takeSpareMemoryFrom(*outer);
+    EXPECT_GE(inner->allocatedBytes(), before + 5000 * 2 * 8);   // two 8-byte cells per row
+    EXPECT_EQ(target.rowCount(), 5000);
 }
 
 TEST(RowSet, ChangesAreAnnouncedOncePerBatch)
