@@ -465,21 +465,10 @@ int walkElements(const simdjson::dom::array& elements, ElementWriter& writer, bo
     return position;
 }
 
-// An integer whose decimal text the whole parse gives back as it stands: -?(0|[1-9][0-9]*)
-// within 18 digits, but not "-0".
-bool isPlainInteger(std::string_view text)
-{
-    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 18 || (digits.front() == '0' && digits.size() > 1)
-        || (digits.front() == '0' && digits.size() != text.size()))
-        return false;
-    return std::all_of(digits.begin(), digits.end(), isDigit);
-}
-
 // One pass over the parser's index of the answer's structure (the position of every bracket,
 // brace, colon and comma, and of the first byte of every other value), straight into rows,
 // without building the parsed form of the whole answer first. It takes only the usual answer,
-// an array of flat objects whose values are strings, plain integers, booleans or nulls, and
+// an array of flat objects whose values are strings, numbers, booleans or nulls, and
 // checks the grammar as it goes; anything else gives up and leaves the answer to the whole
 // parse. The index itself checks the strings: closed, valid UTF-8, no raw control character.
 class StructureWalk {
@@ -588,8 +577,7 @@ private:
     }
 
     // A scalar value at index i, checked as the whole parse checks it, with the text the
-    // whole walk gives it. False for a container, a number that is not a plain integer, or
-    // anything the parser refuses.
+    // whole walk gives it. False for a container or anything the parser refuses.
     [[gnu::always_inline]] bool scalar(std::size_t i, std::string_view& text)
     {
         switch (at(i)) {
@@ -605,8 +593,9 @@ private:
             text = {};
             return token(i) == "null";
         default:
+            // The whole parse gives every number its own JSON text (see needsOwnText).
             text = token(i);
-            return isPlainInteger(text);
+            return isJsonNumber(text);
         }
     }
 
