@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,24 +74,24 @@ bool hasAccentedCapital(std::string_view name)
     return false;
 }
 
-// Appends the name as the cashier's file carries it (see cashierFileName).
-void appendFileName(std::string& out, std::string_view name)
+// Writes the name as the cashier's file carries it (see cashierFileName) at `to`, which has
+// room for the name and one byte more; returns the end of what it wrote.
+char* writeFileName(char* to, std::string_view name)
 {
-    if (!hasAccentedCapital(name)) {
-        out.append(name);
-        return;
-    }
+    if (!hasAccentedCapital(name))
+        return std::copy(name.begin(), name.end(), to);
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char plain = name[i] == '\xC3' && i + 1 < name.size()
                                ? plainCapital(static_cast<unsigned char>(name[i + 1])) : 0;
         if (plain) {
-            out += plain;
+            *to++ = plain;
             ++i;
         } else {
-            out += name[i];
+            *to++ = name[i];
         }
     }
-    out += ' ';
+    *to++ = ' ';
+    return to;
 }
 
 } // namespace
@@ -98,8 +99,9 @@ void appendFileName(std::string& out, std::string_view name)
 QString cashierFileName(const QString& nombreCompleto)
 {
     const QByteArray utf8 = nombreCompleto.toUtf8();
-    std::string out;
-    appendFileName(out, std::string_view(utf8.constData(), size_t(utf8.size())));
+    std::string out(size_t(utf8.size()) + 1, '\0');
+    out.resize(size_t(writeFileName(out.data(), std::string_view(utf8.constData(), size_t(utf8.size())))
+                      - out.data()));
     return QString::fromStdString(out);
 }
 
@@ -119,22 +121,35 @@ bool fitsCashierFile(const RowSet& rows)
 
 QByteArray cashierFileBytes(const RowSet& rows)
 {
-    int columns[std::size(kFileColumns)];
-    for (size_t i = 0; i < std::size(kFileColumns); ++i)
+    constexpr std::size_t kFields = std::size(kFileColumns);
+    int columns[kFields];
+    for (size_t i = 0; i < kFields; ++i)
         columns[i] = rows.columnIndex(kFileColumns[i]);
-    std::string out;
-    out.reserve(size_t(rows.rowCount()) * 72);
+    // Written in place into one buffer, a row at a time once there is room for its longest
+    // form: its fields, a "|" after each, the name's blank and the line feed.
+    QByteArray out;
+    out.resize(qsizetype(rows.rowCount()) * 72);
+    qsizetype used = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        for (size_t i = 0; i < std::size(kFileColumns); ++i) {
-            if (i == 1)
-                appendFileName(out, rows.utf8(r, columns[i]));
-            else
-                out.append(rows.utf8(r, columns[i]));
-            out += '|';
+        std::string_view fields[kFields];
+        qsizetype longest = qsizetype(kFields) + 2;
+        for (size_t i = 0; i < kFields; ++i) {
+            fields[i] = rows.utf8(r, columns[i]);
+            longest += qsizetype(fields[i].size());
         }
-        out += '\n';
+        if (out.size() - used < longest)
+            out.resize(std::max(out.size() * 2, used + longest));
+        char* const start = out.data() + used;
+        char* to = start;
+        for (size_t i = 0; i < kFields; ++i) {
+            to = i == 1 ? writeFileName(to, fields[i]) : std::copy(fields[i].begin(), fields[i].end(), to);
+            *to++ = '|';
+        }
+        *to++ = '\n';
+        used += to - start;
     }
-    return QByteArray(out.data(), qsizetype(out.size()));
+    out.resize(used);
+    return out;
 }
 
 void writeFileWhole(const QString& path, const QByteArray& bytes)

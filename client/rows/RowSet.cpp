@@ -387,20 +387,6 @@ void RowSet::setCurrentRow(int row)
     notifyCurrent();
 }
 
-std::string_view RowSet::utf8(int row, int column) const
-{
-    if (!validRow(row) || column < 0 || column >= columnCount())
-        return {};
-    const Cell& c = cell(row, column);
-    if (c.length == kNull)
-        return {};
-    if (c.length == kBig)
-        return bigTexts_[c.offset];
-    if (c.length == 0)
-        return std::string_view("", 0);
-    return {chunks_[c.offset >> kChunkBits].data.get() + (c.offset & (kChunkSize - 1)), c.length};
-}
-
 QString RowSet::text(int row, int column) const
 {
     const std::string_view t = utf8(row, column);

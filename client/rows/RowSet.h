@@ -118,7 +118,20 @@ public:
     // text(columnName) reads the current row and throws std::invalid_argument for an unknown name.
     QString text(QStringView columnName) const;
     QString text(int row, int column) const;
-    std::string_view utf8(int row, int column) const;
+    std::string_view utf8(int row, int column) const
+    {
+        // Inline: exports and filters read every cell.
+        if (!validRow(row) || column < 0 || column >= columnCount())
+            return {};
+        const Cell& c = cell(row, column);
+        if (c.length == kNull)
+            return {};
+        if (c.length == kBig)
+            return bigTexts_[c.offset];
+        if (c.length == 0)
+            return std::string_view("", 0);
+        return {chunks_[c.offset >> kChunkBits].data.get() + (c.offset & (kChunkSize - 1)), c.length};
+    }
     bool isNull(int row, int column) const;
     std::optional<qint64> integer(int row, int column) const;
 
