@@ -78,8 +78,10 @@ bool hasAccentedCapital(std::string_view name)
 // room for the name and one byte more; returns the end of what it wrote.
 char* writeFileName(char* to, std::string_view name)
 {
-    if (!hasAccentedCapital(name))
-        return std::copy(name.begin(), name.end(), to);
+    if (!hasAccentedCapital(name)) {
+        RowSet::copyShort(to, name.data(), name.size());
+        return to + name.size();
+    }
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char plain = name[i] == '\xC3' && i + 1 < name.size()
                                ? plainCapital(static_cast<unsigned char>(name[i + 1])) : 0;
@@ -142,7 +144,12 @@ QByteArray cashierFileBytes(const RowSet& rows)
         char* const start = out.data() + used;
         char* to = start;
         for (size_t i = 0; i < kFields; ++i) {
-            to = i == 1 ? writeFileName(to, fields[i]) : std::copy(fields[i].begin(), fields[i].end(), to);
+            if (i == 1) {
+                to = writeFileName(to, fields[i]);
+            } else {
+                RowSet::copyShort(to, fields[i].data(), fields[i].size());
+                to += fields[i].size();
+            }
             *to++ = '|';
         }
         *to++ = '\n';

@@ -186,6 +186,35 @@ public:
         RowSet& rows_;
     };
 
+    // memcpy for short texts, inline, for the row set and for writers that copy many cells out:
+    // a call to memcpy for each cell costs more than the copy. Overlapping head and tail
+    // words, never a byte outside either range.
+    static void copyShort(char* to, const char* from, std::size_t length)
+    {
+        if (length >= 16 && length <= 32)
+            copyHeadAndTail<16>(to, from, length);
+        else if (length >= 8 && length < 16)
+            copyHeadAndTail<8>(to, from, length);
+        else if (length >= 4 && length < 8)
+            copyHeadAndTail<4>(to, from, length);
+        else if (length < 4)
+            for (std::size_t i = 0; i < length; ++i)
+                to[i] = from[i];
+        else
+            std::memcpy(to, from, length);
+    }
+private:
+    // Copies N <= length <= 2N bytes as the first N and the last N.
+    template <std::size_t N>
+    static void copyHeadAndTail(char* to, const char* from, std::size_t length)
+    {
+        char head[N], tail[N];
+        std::memcpy(head, from, N);
+        std::memcpy(tail, from + length - N, N);
+        std::memcpy(to, head, N);
+        std::memcpy(to + length - N, tail, N);
+    }
+
 Q_SIGNALS:
     void aboutToReset();
     void reset();
@@ -211,32 +240,6 @@ private:
 
     void appendRow();
     void postRow();
-    // memcpy for the short texts of a row, inline: a call to memcpy for each cell costs more
-    // than the copy. Overlapping head and tail words, never a byte outside either range.
-    static void copyShort(char* to, const char* from, std::size_t length)
-    {
-        if (length >= 16 && length <= 32)
-            copyHeadAndTail<16>(to, from, length);
-        else if (length >= 8 && length < 16)
-            copyHeadAndTail<8>(to, from, length);
-        else if (length >= 4 && length < 8)
-            copyHeadAndTail<4>(to, from, length);
-        else if (length < 4)
-            for (std::size_t i = 0; i < length; ++i)
-                to[i] = from[i];
-        else
-            std::memcpy(to, from, length);
-    }
-    // Copies N <= length <= 2N bytes as the first N and the last N.
-    template <std::size_t N>
-    static void copyHeadAndTail(char* to, const char* from, std::size_t length)
-    {
-        char head[N], tail[N];
-        std::memcpy(head, from, N);
-        std::memcpy(tail, from + length - N, N);
-        std::memcpy(to, head, N);
-        std::memcpy(to + length - N, tail, N);
-    }
     Cell& cell(int row, int column) { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
     const Cell& cell(int row, int column) const
     { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
