@@ -206,6 +206,14 @@ struct FixedText {
     std::string text;
 };
 
+// The key map and options, resolved against the row set's columns.
+struct Rules {
+    std::vector<Target> targets;
+    std::vector<StrictRule> strict;
+    std::vector<FixedText> fixed;
+    int numberColumn = -1;   // the row-number column, or -1
+};
+
 // Whether a valid integer text is already its decimal text: no plus sign, no leading zero,
 // no "-0".
 bool isCanonical(std::string_view text)
@@ -321,12 +329,11 @@ private:
 // fixed texts of an element with members.
 class ElementWriter {
 public:
-    ElementWriter(const std::vector<Target>& targets, const std::vector<StrictRule>& strict,
-                  const std::vector<FixedText>& fixed, int numberColumn, RowSet& rows)
-        : targets_(targets), strict_(strict), fixed_(fixed), numberColumn_(numberColumn), rows_(rows),
-          texts_(rows), sums_(strict.size())
+    ElementWriter(const Rules& rules, RowSet& rows)
+        : targets_(rules.targets), strict_(rules.strict), fixed_(rules.fixed), numberColumn_(rules.numberColumn),
+          rows_(rows), texts_(rows), sums_(rules.strict.size())
     {
-        for (const FixedText& f : fixed)
+        for (const FixedText& f : fixed_)
             keptFixed_.push_back(texts_.keep(f.column, f.text));
     }
 
@@ -626,9 +633,7 @@ simdjson::internal::dom_parser_implementation* indexer(std::size_t size)
 
 // The one-pass read of the answer into a staging copy of the rows, which replaces their rows
 // only when the whole answer was read. nullopt: the whole parse must decide.
-std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
-                                        const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
-                                        int numberColumn)
+std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, const Rules& rules)
 {
     const std::size_t size = std::size_t(answer.size());
     simdjson::internal::dom_parser_implementation* parser = size > 0 && !rows.isEditing() ? indexer(size) : nullptr;
@@ -649,7 +654,7 @@ std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, con
     std::vector<std::optional<qint64>> sums;
     {
         RowSet::Batch batch(staging);
-        ElementWriter writer(targets, strict, fixed, numberColumn, staging);
+        ElementWriter writer(rules, staging);
         try {
             loaded = StructureWalk(json.get(), size, *parser).walk(writer);
         } catch (const LoadError&) {
@@ -666,29 +671,60 @@ std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, con
     return LoadResult{LoadOutcome::Loaded, loaded, std::move(sums)};
 }
 
-LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
-                          const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
-                          int numberColumn, LoadOptions::Clearing clearing);
-
-}  // namespace
-
-KeyMap sameNames(std::initializer_list<const char*> names)
+LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rules, LoadOptions::Clearing clearing)
 {
-    KeyMap map;
-    map.reserve(names.size());
-    for (const char* name : names)
-        map.emplace_back(QString::fromUtf8(name), QString::fromUtf8(name));
-    return map;
-}
+    // The whole answer is parsed and checked before any row changes.
+    simdjson::dom::parser& parser = sharedParser();
 
-namespace {
+    simdjson::dom::element document;
+    std::string requoted;   // the parser's elements point into it; it lives for the load
+    auto parseRequoted = [&] {
+        requoted = numbersAsStrings(answer);
+        // The error that stopped this parse is the one reported, whatever stopped the first.
+        if (auto error = parser.parse(requoted.data(), requoted.size(), true).get(document))
+            throw LoadError(simdjson::error_message(error));
+    };
+    if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document)) {
+        if (error != simdjson::NUMBER_ERROR)
+            throw LoadError(simdjson::error_message(error));
+        parseRequoted();
+    }
+    simdjson::dom::array elements;
+    if (document.get_array().get(elements))
+        throw LoadError("the answer is not a JSON array");
+
+    const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
+    if (count == 0) {
+        if (clearing == LoadOptions::Clearing::Always)
+            rows.clear();
+        return {LoadOutcome::Loaded, 0, std::vector<std::optional<qint64>>(rules.strict.size(), qint64(0))};
+    }
+
+    RowSet::Batch batch(rows);
+    for (;;) {
+        rows.clear();
+        rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
+        rows.reserveText(std::size_t(answer.size()));   // the texts are a part of the answer
+        // Walked once; a second time, from the requoted answer, when the first walk meets a
+        // number whose own text it cannot print. Both walks are inside one batch: the views
+        // see one reset either way.
+        ElementWriter writer(rules, rows);
+        const int loaded = walkElements(elements, writer, requoted.empty());
+        if (loaded >= 0)
+            return {LoadOutcome::Loaded, loaded, writer.sums()};
+        parseRequoted();
+        if (document.get_array().get(elements))
+            throw LoadError("the answer is not a JSON array");
+    }
+}
 
 LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, const LoadOptions& options,
                     bool tryOnePass)
 {
     // A key map or row-number column naming no column is the caller's mistake: say so
     // before anything is parsed or changed.
-    std::vector<StrictRule> strict;
+    Rules rules;
+    std::vector<StrictRule>& strict = rules.strict;
     for (const StrictColumn& rule : options.strict) {
         const int column = rows.columnIndex(rule.name);
         if (column < 0)
@@ -697,7 +733,7 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
         strict.push_back({column, rule.min, rule.max, text ? std::size_t(rows.columnSize(column)) : 0,
                           utf8(rows.columnName(column))});
     }
-    std::vector<Target> targets;
+    std::vector<Target>& targets = rules.targets;
     targets.reserve(keyMap.size());
     for (const auto& [member, columnName] : keyMap) {
         const int column = rows.columnIndex(columnName);
@@ -726,17 +762,15 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
                            && (rows.columnType(column) == RowSet::ColumnType::Integer || toSize == 0
                                || (fromSize > 0 && fromSize <= toSize));
     }
-    std::vector<FixedText> fixed;
     for (const auto& [columnName, text] : options.fixed) {
         const int column = rows.columnIndex(columnName);
         if (column < 0)
             throw LoadError("the row set has no column " + utf8(columnName));
-        fixed.push_back({column, utf8(text)});
+        rules.fixed.push_back({column, utf8(text)});
     }
-    int numberColumn = -1;
     if (!options.rowNumberColumn.isEmpty()) {
-        numberColumn = rows.columnIndex(options.rowNumberColumn);
-        if (numberColumn < 0)
+        rules.numberColumn = rows.columnIndex(options.rowNumberColumn);
+        if (rules.numberColumn < 0)
             throw LoadError("the row set has no column " + utf8(options.rowNumberColumn));
     }
 
@@ -760,62 +794,22 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     // The usual answer is read in one pass. Anything else, and every refusal, goes through
     // the whole parse below, which decides and reports as if the one pass had not been tried.
     if (tryOnePass) {
-        if (std::optional<LoadResult> loaded = loadInOnePass(answer, rows, targets, strict, fixed, numberColumn))
+        if (std::optional<LoadResult> loaded = loadInOnePass(answer, rows, rules))
             return *std::move(loaded);
     }
-    return loadWholeParse(answer, rows, targets, strict, fixed, numberColumn, options.clearing);
-}
-
-LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const std::vector<Target>& targets,
-                          const std::vector<StrictRule>& strict, const std::vector<FixedText>& fixed,
-                          int numberColumn, LoadOptions::Clearing clearing)
-{
-    // The whole answer is parsed and checked before any row changes.
-    simdjson::dom::parser& parser = sharedParser();
-
-    simdjson::dom::element document;
-    std::string requoted;   // the parser's elements point into it; it lives for the load
-    auto parseRequoted = [&] {
-        requoted = numbersAsStrings(answer);
-        // The error that stopped this parse is the one reported, whatever stopped the first.
-        if (auto error = parser.parse(requoted.data(), requoted.size(), true).get(document))
-            throw LoadError(simdjson::error_message(error));
-    };
-    if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document)) {
-        if (error != simdjson::NUMBER_ERROR)
-            throw LoadError(simdjson::error_message(error));
-        parseRequoted();
-    }
-    simdjson::dom::array elements;
-    if (document.get_array().get(elements))
-        throw LoadError("the answer is not a JSON array");
-
-    const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
-    if (count == 0) {
-        if (clearing == LoadOptions::Clearing::Always)
-            rows.clear();
-        return {LoadOutcome::Loaded, 0, std::vector<std::optional<qint64>>(strict.size(), qint64(0))};
-    }
-
-    RowSet::Batch batch(rows);
-    for (;;) {
-        rows.clear();
-        rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
-        rows.reserveText(std::size_t(answer.size()));   // the texts are a part of the answer
-        // Walked once; a second time, from the requoted answer, when the first walk meets a
-        // number whose own text it cannot print. Both walks are inside one batch: the views
-        // see one reset either way.
-        ElementWriter writer(targets, strict, fixed, numberColumn, rows);
-        const int loaded = walkElements(elements, writer, requoted.empty());
-        if (loaded >= 0)
-            return {LoadOutcome::Loaded, loaded, writer.sums()};
-        parseRequoted();
-        if (document.get_array().get(elements))
-            throw LoadError("the answer is not a JSON array");
-    }
+    return loadWholeParse(answer, rows, rules, options.clearing);
 }
 
 }  // namespace
+
+KeyMap sameNames(std::initializer_list<const char*> names)
+{
+    KeyMap map;
+    map.reserve(names.size());
+    for (const char* name : names)
+        map.emplace_back(QString::fromUtf8(name), QString::fromUtf8(name));
+    return map;
+}
 
 LoadResult LoadJsonRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, const LoadOptions& options)
 {
