@@ -1,10 +1,18 @@
-# Shared compile settings and the test registration helper.
+# Shared compile settings, the shared precompiled header and the test registration helper.
 
 add_library(velunda_options INTERFACE)
 target_compile_features(velunda_options INTERFACE cxx_std_20)
-target_compile_options(velunda_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
-if(VELUNDA_WERROR)
-  target_compile_options(velunda_options INTERFACE -Werror)
+if(MSVC)
+  # Sources are UTF-8 (Spanish texts in literals); Qt needs the real __cplusplus.
+  target_compile_options(velunda_options INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  if(VELUNDA_WERROR)
+    target_compile_options(velunda_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(velunda_options INTERFACE ${VELUNDA_WARNINGS})
+  if(VELUNDA_WERROR)
+    target_compile_options(velunda_options INTERFACE -Werror)
+  endif()
 endif()
 target_compile_definitions(velunda_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
@@ -12,36 +20,101 @@ target_compile_definitions(velunda_options INTERFACE
   QT_NO_FOREACH QT_NO_KEYWORDS)
 target_include_directories(velunda_options INTERFACE ${PROJECT_SOURCE_DIR}/client)
 
+# One precompiled header for the client libraries and test programs that use Qt Widgets: the
+# standard headers, the Qt headers most windows use, and GoogleTest. Targets reuse this one
+# (REUSE_FROM), so it is compiled once. A user of it gets the same include folders and Qt
+# module macros as the header was compiled with (velunda_pch_usage). The windowless layers
+# (row set, row loader, back end) and the service's tests do without it, so that they link
+# no windows.
+if(VELUNDA_PCH)
+  add_library(velunda_pch_usage INTERFACE)
+  target_link_libraries(velunda_pch_usage INTERFACE Qt6::Widgets GTest::gtest)
+  add_library(velunda_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(velunda_pch PUBLIC velunda_options velunda_pch_usage)
+  target_precompile_headers(velunda_pch PRIVATE
+    <algorithm> <cstdint> <cstring> <functional> <limits> <memory> <optional> <stdexcept>
+    <string> <string_view> <utility> <vector>
+    <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QLocale> <QObject> <QString>
+    <QStringList> <QTimer>
+    <QApplication> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
+    <QPushButton> <QToolButton> <QVBoxLayout> <QWidget>
+    <gtest/gtest.h>)
+endif()
+
+function(velunda_use_pch TARGET)
+  if(VELUNDA_PCH)
+    target_link_libraries(${TARGET} PRIVATE velunda_pch_usage)
+    target_precompile_headers(${TARGET} REUSE_FROM velunda_pch)
+  endif()
+endfunction()
+
+# Qt's code generators only where there is something to generate: moc for a folder with a
+# Q_OBJECT class, uic for .ui files, rcc for .qrc files. Generating needs only the target's
+# own sources, so it does not wait for the libraries the target links.
+function(velunda_qt_codegen TARGET)
+  set(_moc OFF)
+  set(_uic OFF)
+  set(_rcc OFF)
+  foreach(_file ${ARGN})
+    if(_file MATCHES "\\.ui$")
+      set(_uic ON)
+    elseif(_file MATCHES "\\.qrc$")
+      set(_rcc ON)
+    elseif(NOT _moc AND _file MATCHES "\\.(h|cpp)$")
+      if(NOT IS_ABSOLUTE ${_file})
+        set(_file ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+      endif()
+      file(STRINGS ${_file} _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_hits)
+        set(_moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${TARGET} PROPERTIES AUTOMOC ${_moc} AUTOUIC ${_uic} AUTORCC ${_rcc}
+                        AUTOGEN_ORIGIN_DEPENDS OFF)
+endfunction()
+
+# A static library of the given sources: warnings, strictness macros, shared PCH, codegen.
+# NO_PCH: a library that must not depend on Qt Widgets or GoogleTest.
+function(velunda_library NAME)
+  cmake_parse_arguments(ARG "NO_PCH" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${NAME} STATIC ${ARG_SOURCES})
+  velunda_qt_codegen(${NAME} ${ARG_SOURCES})
+  target_link_libraries(${NAME} PUBLIC velunda_options ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if(NOT ARG_NO_PCH)
+    velunda_use_pch(${NAME})
+  endif()
+endfunction()
+
 # A client folder becomes one static library of every source it holds.
 function(velunda_client_library NAME)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
-  if(NOT _sources)
-    # headers only so far
-    add_library(${NAME} INTERFACE)
-    target_link_libraries(${NAME} INTERFACE velunda_options ${ARG_LIBS})
-    return()
-  endif()
+  cmake_parse_arguments(ARG "NO_PCH" "" "LIBS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${NAME} STATIC ${_all})
-  set_target_properties(${NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-  target_link_libraries(${NAME} PUBLIC velunda_options ${ARG_LIBS})
+  foreach(_excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM _all ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
+  set(_no_pch)
+  if(ARG_NO_PCH)
+    set(_no_pch NO_PCH)
+  endif()
+  velunda_library(${NAME} ${_no_pch} SOURCES ${_all} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# velunda_add_test(NAME SOURCES a.cpp ... LIBS x y LABEL unit|integration|gui|fuzz [ENV K=V ...])
+# velunda_add_test(NAME SOURCES a.cpp ... LIBS x y LABEL unit|integration|gui|fuzz [ENV K=V ...]
+#                  [NO_PCH])
 function(velunda_add_test NAME)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
   add_executable(${NAME} ${ARG_SOURCES})
-  set_target_properties(${NAME} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  velunda_qt_codegen(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE velunda_options ${ARG_LIBS})
+  if(NOT ARG_NO_PCH)
+    velunda_use_pch(${NAME})
+  endif()
   add_test(NAME ${NAME} COMMAND ${NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(_env QT_QPA_PLATFORM=offscreen VELUNDA_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${ARG_ENV})
   if(TARGET velunda-server)

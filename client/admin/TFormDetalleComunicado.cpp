@@ -3,7 +3,7 @@
 
 #include "admin/EditRule.h"
 #include "admin/TFormAdministracion.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"

@@ -5,7 +5,7 @@
 #include "admin/ListLoad.h"
 #include "admin/TFormDetalleUsuario.h"
 #include "backend/Answers.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"

@@ -5,7 +5,7 @@
 #include "admin/ListLoad.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "backend/Answers.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"

@@ -6,7 +6,7 @@
 #include "app/LoginAnswer.h"
 #include "app/WindowTable.h"
 #include "backend/Answers.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/Mailer.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"

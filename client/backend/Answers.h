@@ -10,5 +10,5 @@ inline bool isAccesoDenegado(QByteArrayView a) { return a == QByteArrayView("Acc
 inline bool isModificado(QByteArrayView a) { return a == QByteArrayView("modificado"); }
 inline bool isEliminado(QByteArrayView a) { return a == QByteArrayView("eliminado"); }
 
-// refused() (backend/FailureWays.h) applies isNegativo to commands that do not read their
+// refused() (ui/FailureWays.h) applies isNegativo to commands that do not read their
 // answer and shows the one refusal text.

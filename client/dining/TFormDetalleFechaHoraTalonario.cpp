@@ -1,6 +1,6 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TFormFechaHoraTalonario.h"

@@ -1,6 +1,6 @@
 #include "dining/TFormFechaHoraTalonario.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"

@@ -1,7 +1,7 @@
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 
 #include "backend/Answers.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "folders/FolderSearch.h"
 #include "folders/TabSheetDigitalizacion.h"

@@ -1,6 +1,6 @@
 #include "folders/TabSheetDigitalizacion.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "folders/TFormBuscarCodigoKems.h"

@@ -1,7 +1,7 @@
 #include "payroll/TFormFeriado.h"
 #include "ui_TFormFeriado.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormRegistroFeriado.h"

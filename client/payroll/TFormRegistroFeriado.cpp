@@ -1,7 +1,7 @@
 #include "payroll/TFormRegistroFeriado.h"
 #include "ui_TFormRegistroFeriado.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormFeriado.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "payroll/TFormRegistroPlanilla.h"
 #include "ui_TFormRegistroPlanilla.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "payroll/TabSheetGestionador.h"
 #include "ui_TabSheetGestionador.h"
 
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"

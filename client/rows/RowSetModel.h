@@ -1,13 +1,12 @@
 #pragma once
 
 #include "rows/GridColumn.h"
+#include "rows/RowSet.h"  // QPointer<RowSet> needs the complete class
 
 #include <QAbstractTableModel>
 #include <QPointer>
 
 #include <vector>
-
-class RowSet;
 
 // A table model over the visible rows of a RowSet, one model column per grid column.
 // Action columns (flagged, or field names that are no column of the row set) have no text.

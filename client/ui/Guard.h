@@ -24,16 +24,25 @@ bool runGuardedFilter(const std::function<bool()>& filter);
 
 // A callable for connect(): runs f under the guard. Arguments the signal carries beyond
 // what f takes are dropped, as Qt does for a plain slot.
+namespace guard_detail {
+// Calls f with the signal's arguments when it takes them, else with none. A function of its
+// own rather than a branch inside the generic lambda: clang instantiates both branches of an
+// "if constexpr" in a lambda nested in a generic lambda.
+template <class F, class... Args>
+void invokeDroppingExtra(F& f, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<F&, Args&&...>)
+        std::invoke(f, std::forward<Args>(args)...);
+    else
+        std::invoke(f);
+}
+} // namespace guard_detail
+
 template <class F>
 auto guarded(F f)
 {
     return [f = std::move(f)](auto&&... args) mutable {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                std::invoke(f, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(f);
-        });
+        runGuarded([&] { guard_detail::invokeDroppingExtra(f, std::forward<decltype(args)>(args)...); });
     };
 }
 

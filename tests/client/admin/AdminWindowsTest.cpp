@@ -7,7 +7,7 @@
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "admin/TFormDetalleUsuario.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"

@@ -2,7 +2,7 @@
 // (exact bodies through the capture server), the RESPONSABLE KEM entry and the holders report.
 
 #include "ServerFixture.h"
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "backend/PostForm.h"

@@ -1,5 +1,5 @@
 // The four ways a handler meets a failed call.
-#include "backend/FailureWays.h"
+#include "ui/FailureWays.h"
 #include "backend/TransportError.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/SilentAbort.h"
