@@ -112,6 +112,11 @@ function(velunda_add_test NAME)
   add_executable(${NAME} ${ARG_SOURCES})
   velunda_qt_codegen(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE velunda_options ${ARG_LIBS})
+  # The code under test keeps the build's optimisation; the test's own code, mostly
+  # assertion macros, compiles a quarter faster at -O1.
+  if(NOT MSVC)
+    target_compile_options(${NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  endif()
   if(NOT ARG_NO_PCH)
     velunda_use_pch(${NAME})
   endif()
