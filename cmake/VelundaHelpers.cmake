@@ -28,7 +28,12 @@ target_include_directories(velunda_options INTERFACE ${PROJECT_SOURCE_DIR}/clien
 # no windows.
 if(VELUNDA_PCH)
   add_library(velunda_pch_usage INTERFACE)
-  target_link_libraries(velunda_pch_usage INTERFACE Qt6::Widgets GTest::gtest)
+  target_link_libraries(velunda_pch_usage INTERFACE Qt6::Widgets)
+  set(_gtest_header)
+  if(TARGET GTest::gtest)
+    target_link_libraries(velunda_pch_usage INTERFACE GTest::gtest)
+    set(_gtest_header <gtest/gtest.h>)
+  endif()
   add_library(velunda_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
   target_link_libraries(velunda_pch PUBLIC velunda_options velunda_pch_usage)
   target_precompile_headers(velunda_pch PRIVATE
@@ -38,7 +43,7 @@ if(VELUNDA_PCH)
     <QStringList> <QTimer>
     <QApplication> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
     <QPushButton> <QToolButton> <QVBoxLayout> <QWidget>
-    <gtest/gtest.h>)
+    ${_gtest_header})
 endif()
 
 function(velunda_use_pch TARGET)
