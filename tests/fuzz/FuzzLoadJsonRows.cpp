@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RowSet rows;
     const int a = rows.addTextColumn(QStringLiteral("a"), 5);
-    const int b = rows.addTextColumn(QStringLiteral("B"), 40);
+    rows.addTextColumn(QStringLiteral("B"), 40);
     rows.addIntegerColumn(QStringLiteral("n"));
     rows.addTextColumn(QStringLiteral("nro"), 3);
     rows.append();
