@@ -8,9 +8,13 @@
 #include <iostream>
 #include <string>
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX)
 #include <termios.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 namespace {
@@ -30,6 +34,19 @@ std::string readSecretLine()
         std::getline(std::cin, line);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::cerr << '\n';
+        return line;
+    }
+#elif defined(Q_OS_WIN)
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
+        std::cerr << "Contraseña de la cuenta SMTP: " << std::flush;
+        SetConsoleMode(input, mode & ~DWORD(ENABLE_ECHO_INPUT));
+        std::getline(std::cin, line);
+        SetConsoleMode(input, mode);
+        std::cerr << '\n';
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         return line;
     }
 #endif
