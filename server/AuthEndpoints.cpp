@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "Passwords.h"
 #include "Service.h"
+#include "Sessions.h"
 #include "Text.h"
 
 namespace server {
@@ -64,7 +65,19 @@ Reply login(Service& service, const Request& request)
         list.add("perfil", st.view(0));
         list.add("idUsuario", userId);
     }
-    return rows(list);
+    Reply reply = rows(list);
+    // The answer is the contract's; the session rides beside it in a cookie.
+    reply.setCookie = sessionCookie(startSession(db, userId), service.secure);
+    return reply;
+}
+
+// Ends the caller's session: "positivo" when a live session ended, "negativo" when the
+// request named none (no cookie, or one already ended or expired).
+Reply logoutSession(Service& service, const Request& request)
+{
+    if (!request.sessionToken.empty())
+        endSession(service.db(), request.sessionToken);
+    return request.sessionUser ? positivo() : negativo();
 }
 
 bool isRecoveryCode(const std::string& code)
@@ -144,6 +157,7 @@ Reply changePassword(Service& service, const Request& request)
 void addAuthEndpoints(Router& router)
 {
     router.add("/logout.php", login);
+    router.add("/cerrarSesion.php", logoutSession);
     router.add("/colocarCodigoRecuperacion.php", registerRecoveryCode);
     router.add("/cambiarContrasena.php", changePassword);
 }

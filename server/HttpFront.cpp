@@ -142,6 +142,8 @@ void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
 {
     response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(reply.status));
     response.setContentType(reply.contentType);
+    if (!reply.setCookie.empty())
+        response.set("Set-Cookie", reply.setCookie);
     response.setContentLength64(static_cast<Poco::Int64>(reply.body.size()));
     response.sendBuffer(reply.body.data(), reply.body.size());
 }
@@ -247,6 +249,9 @@ private:
                 return refusal(400);
         if (parsed.file && !isValidUtf8(parsed.file->fileName))
             return refusal(400);
+        parsed.sessionToken = sessionTokenFromCookies(request.get("Cookie", ""));
+        if (!parsed.sessionToken.empty())
+            parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
         return endpoint->handler(service_, parsed);
     }
 

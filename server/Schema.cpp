@@ -199,6 +199,15 @@ CREATE INDEX valorado_payments_date ON valorado_payments(paid_on);
 -- a payer's line in the payroll is found at once, not by a walk of the payroll
 CREATE INDEX payroll_lines_holder ON payroll_lines(payroll_id, holder_id);
 )sql",
+        // 5: login sessions, each kept only as the hash of its cookie's token
+        R"sql(
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    user_id    INTEGER NOT NULL REFERENCES users(id),
+    created_at INTEGER NOT NULL,
+    last_seen  INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql",
     };
     return all;
 }

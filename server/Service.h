@@ -2,6 +2,8 @@
 // service context (this thread's database connection and the document store).
 #pragma once
 
+#include "Sessions.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +25,10 @@ struct Request {
     std::string path;
     std::unordered_map<std::string, std::string> fields;
     std::optional<UploadedFile> file;
+    // The session cookie's token as sent (possibly stale), and the user of the live
+    // session it names, if any.
+    std::string sessionToken;
+    std::optional<std::int64_t> sessionUser;
 
     // The field's value, or nothing when the field is missing.
     const std::string* field(std::string_view name) const;
@@ -32,6 +38,7 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/html; charset=UTF-8";
     std::string body;
+    std::string setCookie; // a Set-Cookie header value, when not empty
 };
 
 // Answer words of the contract.
@@ -48,6 +55,11 @@ void addTextRow(class JsonRows& rows, const class Statement& st, std::span<const
 class Service {
 public:
     Service(std::string databasePath, std::string documentsDir);
+
+    // How long sessions live; whether the service is reached over HTTPS (cookies then
+    // carry Secure). Set before the service starts answering.
+    SessionLimits sessionLimits;
+    bool secure = false;
 
     // This thread's own connection (opened on first use).
     Database& db();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace server {
 
@@ -233,10 +234,27 @@ std::string nowTime()
     return localNow("%H:%M:%S");
 }
 
+namespace {
+std::string testClockFile;
+} // namespace
+
+void useTestClock(std::string path)
+{
+    testClockFile = std::move(path);
+}
+
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    if (!testClockFile.empty()) {
+        std::ifstream in(testClockFile);
+        long long offset = 0;
+        if (in >> offset)
+            now += offset;
+    }
+    return now;
 }
 
 } // namespace server

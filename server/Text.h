@@ -43,5 +43,9 @@ bool isPlainFieldText(std::string_view text);
 std::string today();
 std::string nowTime();
 std::int64_t nowSeconds();
+// Tests move the service's clock: from then on nowSeconds() adds the whole number of
+// seconds written in the file (read at each use; a missing or empty file adds nothing).
+// Called once at start, before any request.
+void useTestClock(std::string path);
 
 } // namespace server

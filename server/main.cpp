@@ -1,6 +1,7 @@
 // velunda-server: the reference Backend service of the scholarship office.
 //
 //   velunda-server --listen 127.0.0.1:PORT --db FILE --documents DIR [--seed demo|test|large]
+//                  [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]
 //
 // Port 0 picks a free port. The first line on standard output is
 // "listening on http://HOST:PORT". SIGINT and SIGTERM stop it cleanly.
@@ -10,6 +11,7 @@
 #include "Schema.h"
 #include "Seed.h"
 #include "Service.h"
+#include "Text.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -24,7 +26,8 @@ namespace {
 int usage(const std::string& problem)
 {
     std::cerr << "velunda-server: " << problem << "\n"
-              << "usage: velunda-server --listen HOST:PORT --db FILE --documents DIR [--seed demo|test|large]\n";
+              << "usage: velunda-server --listen HOST:PORT --db FILE --documents DIR [--seed demo|test|large]\n"
+              << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n";
     return 2;
 }
 
@@ -36,6 +39,8 @@ int main(int argc, char** argv)
     std::string dbPath;
     std::string documents;
     std::string seed;
+    std::string testClock;
+    server::SessionLimits sessionLimits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -53,6 +58,17 @@ int main(int argc, char** argv)
             ok = value(documents);
         else if (arg == "--seed")
             ok = value(seed);
+        else if (arg == "--test-clock")
+            ok = value(testClock);
+        else if (arg == "--session-idle" || arg == "--session-max") {
+            std::string text;
+            ok = value(text);
+            const auto seconds = ok ? server::parseId(text) : std::nullopt;
+            if (ok && (!seconds || *seconds <= 0))
+                return usage(arg + " wants a positive number of seconds");
+            if (ok)
+                (arg == "--session-idle" ? sessionLimits.idleSeconds : sessionLimits.absoluteSeconds) = *seconds;
+        }
         else
             return usage("unknown argument " + arg);
         if (!ok)
@@ -92,6 +108,9 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(documents);
         std::filesystem::create_directories(std::filesystem::path(documents) / ".pending");
         server::Service service(dbPath, std::filesystem::absolute(documents).string());
+        service.sessionLimits = sessionLimits;
+        if (!testClock.empty())
+            server::useTestClock(testClock);
         {
             server::Database db(dbPath);
             server::migrate(db);

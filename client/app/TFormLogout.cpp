@@ -11,6 +11,7 @@
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/SmtpPassword.h"
+#include "backend/Transport.h"
 #include "backend/TransportError.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
@@ -236,6 +237,8 @@ void TFormLogout::insertPage(QWidget* newPage, int rank)
 
 void TFormLogout::showPage(const QString& name)
 {
+    if (name == TabSheetInicio)
+        endServiceSession();
     if (QWidget* p = page(name))
         ui->PageControl1->setCurrentWidget(p);
 }
@@ -275,8 +278,22 @@ bool TFormLogout::eventFilter(QObject* watched, QEvent* event)
 void TFormLogout::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program, also while hidden windows exist.
+    endServiceSession();
     event->accept();
     QCoreApplication::exit(0);
+}
+
+void TFormLogout::endServiceSession()
+{
+    if (!sessionOpen_)
+        return;
+    sessionOpen_ = false;
+    try {
+        PostForm(u"/cerrarSesion.php"_s, {});
+    } catch (const std::exception&) {
+        // the session ends on the service by its own time limits
+    }
+    forgetCookies();
 }
 
 // ---- Login and profile choice -------------------------------------------------------
@@ -299,6 +316,7 @@ void TFormLogout::SpeedButton1Click()
         }
         // The whole answer is read before anything changes: a bad answer leaves the
         // previous login state as it was.
+        sessionOpen_ = true; // the service opened a session beside a non-refused answer
         const LoginAnswer granted = ParseLoginAnswer(answer);
         ui->ComboBox1->clear();
         ui->ComboBox1->addItems(granted.perfiles);

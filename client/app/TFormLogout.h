@@ -80,9 +80,14 @@ protected:
 
 private:
     void applyLook();
+    // Ends the service session of the last login, if one is open: "/cerrarSesion.php",
+    // then the cookie jar is emptied. A service that cannot be reached or that knows no
+    // such endpoint changes nothing here.
+    void endServiceSession();
 
     Ui::TFormLogout* ui;
     bool painted_ = false;
+    bool sessionOpen_ = false;
     bool workPagesAdded_ = false;
     std::vector<WorkPage> pages_;   // the lines whose profiles this window acts on
 };

@@ -220,17 +220,65 @@ CURLcode runTransfer(CURL* easy)
     return curl_easy_perform(easy);
 }
 
+namespace {
+
+// The one cookie jar of the process: every request shares it, so the session cookie the
+// login sets goes with every later request. It lives in memory only (no file is ever
+// named for it) and ends with the process.
+struct CookieJar {
+    CURLSH* share = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<CookieJar*>(self)->locks[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<CookieJar*>(self)->locks[data].unlock();
+    }
+};
+
+CookieJar& cookieJar()
+{
+    static CookieJar jar;
+    return jar;
+}
+
+} // namespace
+
 void initTransport()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             throw TransportError("The HTTP library could not be initialised");
+        CookieJar& jar = cookieJar();
+        jar.share = curl_share_init();
+        if (!jar.share)
+            throw TransportError("The HTTP library could not be initialised");
+        curl_share_setopt(jar.share, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
+        curl_share_setopt(jar.share, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
+        curl_share_setopt(jar.share, CURLSHOPT_USERDATA, &jar);
+        curl_share_setopt(jar.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     });
+}
+
+void forgetCookies()
+{
+    CookieJar& jar = cookieJar();
+    if (!jar.share)
+        return;
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return;
+    curl_easy_setopt(curl.get(), CURLOPT_SHARE, jar.share);
+    curl_easy_setopt(curl.get(), CURLOPT_COOKIELIST, "ALL");
 }
 
 HttpResponse performRequest(const HttpRequest& request)
 {
+    initTransport(); // once per process; the cookie jar comes with it
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw TransportError("The HTTP library could not start a request");
@@ -248,6 +296,10 @@ HttpResponse performRequest(const HttpRequest& request)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (CURLSH* share = cookieJar().share) {
+        curl_easy_setopt(c, CURLOPT_SHARE, share);
+        curl_easy_setopt(c, CURLOPT_COOKIEFILE, ""); // the cookie engine on, reading no file
+    }
 
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());

@@ -18,6 +18,11 @@ public:
 // call it too. Calling it again does nothing.
 void initTransport();
 
+// Every request of the process shares one in-memory cookie jar (the service's session
+// cookie rides in it; nothing is written to disk). forgetCookies() empties it, as at the
+// end of a session.
+void forgetCookies();
+
 // One HTTP/1.1 POST on a new connection, closed after the answer. Every request of the
 // program goes through here so that they all share the same connection rules: connect
 // time-out 3000 ms and no read time-out, TLS certificates always verified, no headers

@@ -14,6 +14,26 @@ size_t collect(char* data, size_t size, size_t count, void* out)
     return size * count;
 }
 
+size_t collectHeader(char* data, size_t size, size_t count, void* out)
+{
+    const std::string line(data, size * count);
+    const std::string name = "set-cookie:";
+    if (line.size() > name.size()) {
+        std::string head = line.substr(0, name.size());
+        for (char& c : head)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (head == name) {
+            std::string value = line.substr(name.size());
+            while (!value.empty() && (value.front() == ' '))
+                value.erase(0, 1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+                value.pop_back();
+            *static_cast<std::string*>(out) = value;
+        }
+    }
+    return size * count;
+}
+
 struct Global {
     Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -27,6 +47,8 @@ Response perform(CURL* curl, const std::string& url, curl_slist* headers)
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.setCookie);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -89,6 +111,14 @@ Response get(const std::string& url)
 {
     CURL* curl = curl_easy_init();
     return perform(curl, url, nullptr);
+}
+
+Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie)
+{
+    std::vector<std::string> headers = {"Content-Type: application/x-www-form-urlencoded"};
+    if (!cookie.empty())
+        headers.push_back("Cookie: " + cookie);
+    return postRaw(url, encodeFields(fields), headers);
 }
 
 } // namespace servertest

@@ -11,6 +11,7 @@ namespace servertest {
 struct Response {
     long status = 0;
     std::string body;
+    std::string setCookie; // the value of a Set-Cookie header, if any
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -22,6 +23,8 @@ Response postRaw(const std::string& url, const std::string& body, const std::vec
 // multipart/form-data POST with one file part "archivo".
 Response upload(const std::string& url, const std::string& fileName, const std::string& bytes);
 Response get(const std::string& url);
+// URL-encoded POST with a Cookie header (empty: none).
+Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie);
 
 std::string encodeFields(const Fields& fields);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -92,7 +93,7 @@ Started spawnService(const std::string& binary, const std::string& workDir, cons
         throw std::runtime_error("pipe failed");
 
     std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", workDir + "/velunda.db", "--documents",
-                                     workDir + "/documents"};
+                                     workDir + "/documents", "--test-clock", workDir + "/clock"};
     if (!seed.empty()) {
         args.push_back("--seed");
         args.push_back(seed);
@@ -229,4 +230,16 @@ void ServerFixture::stop()
         return;
     stopProcess(pid_);
     pid_ = -1;
+}
+
+void ServerFixture::advanceClock(long long seconds)
+{
+    clockOffset_ += seconds;
+    // Written whole under another name, then renamed: the service never reads half a number.
+    const std::string clock = workDir_ + "/clock";
+    {
+        std::ofstream out(clock + ".new", std::ios::trunc);
+        out << clockOffset_ << '\n';
+    }
+    std::filesystem::rename(clock + ".new", clock);
 }

@@ -89,12 +89,17 @@ public:
 
     static const char* seedPassword() { return "Prueba-Velunda-2024"; }
 
+    // Moves the service's clock this many seconds further ahead (it starts at the wall
+    // clock); takes effect at the service's next request.
+    void advanceClock(long long seconds);
+
 private:
     std::string workDir_;
     std::string databasePath_;
     std::string documentsDir_;
     std::string baseUrl_;
     std::string password_;
+    long long clockOffset_ = 0;
     int port_ = 0;
     pid_t pid_ = -1;
 };

@@ -2,6 +2,7 @@
 // code against velunda-server (test data set) or a capture server for answers the
 // service never gives.
 #include "app/TFormLogout.h"
+#include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
@@ -223,6 +224,41 @@ TEST_F(LoginTest, ScriptedAnswers)
     login(u"u1"_s, u"x"_s);
     window->SpeedButton5Click();
     EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+}
+
+// The session cookie of a login rides with every later request until the user goes back to
+// the login page: then "/cerrarSesion.php" ends it and the jar forgets it.
+TEST_F(LoginTest, TheLoginCookieGoesWithLaterRequestsUntilTheLoginPage)
+{
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    const QByteArray cookie = "velunda_sesion=" + QByteArray(64, 'c');
+    capture.reply(CaptureServer::response("200 OK", R"([{"perfil":"CAJA","idUsuario":"3"}])",
+                                          "Set-Cookie: " + cookie + "; HttpOnly; SameSite=Strict; Path=/\r\n"));
+    login(u"rosa"_s, u"x"_s);
+    ASSERT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+
+    PostForm(u"/cargarPlanilla.php"_s, {});
+    EXPECT_TRUE(capture.lastRequest().contains("\r\nCookie: " + cookie + "\r\n")) << capture.lastRequest().toStdString();
+
+    window->SpeedButton6Click();
+    EXPECT_TRUE(capture.lastRequest().startsWith("POST /cerrarSesion.php HTTP/1.1\r\n"));
+    EXPECT_TRUE(capture.lastRequest().contains("\r\nCookie: " + cookie + "\r\n"));
+    const std::size_t sent = capture.requests().size();
+    window->SpeedButton6Click();                   // no session: nothing more is sent
+    EXPECT_EQ(capture.requests().size(), sent);
+
+    PostForm(u"/cargarPlanilla.php"_s, {});
+    EXPECT_FALSE(capture.lastRequest().contains("Cookie:"));
+}
+
+TEST_F(LoginAgainstService, TheServiceSessionIsLiveUntilTheUserLeaves)
+{
+    login(u"multi"_s, password);
+    ASSERT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    // The jar sent the session: the service ends a live one.
+    EXPECT_EQ(PostForm(u"/cerrarSesion.php"_s, {}), "positivo");
+    EXPECT_EQ(PostForm(u"/cerrarSesion.php"_s, {}), "negativo");
 }
 
 // Work pages whose profile puts the user name in the caption (REGISTRADOR, COMEDOR and
