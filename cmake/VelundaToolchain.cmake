@@ -27,7 +27,9 @@ endif()
 
 # ccache, with settings that let a second clone on the same machine reuse the first one's
 # objects: paths under the clone are hashed relative to it, the working folder is not hashed,
-# and the precompiled header and freshly generated headers are cacheable.
+# and the precompiled header and freshly generated headers are cacheable. Depend mode takes
+# the headers from the compiler's dependency file instead of running the preprocessor a
+# second time on every miss.
 option(VELUNDA_CCACHE "Compile through ccache when it is installed" ON)
 find_program(VELUNDA_CCACHE_PROGRAM ccache)
 if(VELUNDA_CCACHE AND VELUNDA_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
@@ -35,6 +37,7 @@ if(VELUNDA_CCACHE AND VELUNDA_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
+      CCACHE_DEPEND=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${VELUNDA_CCACHE_PROGRAM})
 endif()
