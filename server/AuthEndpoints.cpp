@@ -30,6 +30,12 @@ Reply login(Service& service, const Request& request)
     if (!name || !password)
         return answer("Acceso Denegado");
 
+    // A name refused for its failures gets the same answer, without a password check: the
+    // guesses cost the service nothing while the name waits.
+    LoginThrottle& throttle = service.loginThrottle;
+    if (throttle.refused(*name, nowSeconds()))
+        return answer("Acceso Denegado");
+
     Database& db = service.db();
     std::int64_t userId = 0;
     std::string hash;
@@ -43,10 +49,14 @@ Reply login(Service& service, const Request& request)
     }
     if (userId == 0) {
         burnPasswordCheck(*password);
+        throttle.failed(*name, nowSeconds());
         return answer("Acceso Denegado");
     }
-    if (!verifyPassword(hash, *password))
+    if (!verifyPassword(hash, *password)) {
+        throttle.failed(*name, nowSeconds());
         return answer("Acceso Denegado");
+    }
+    throttle.succeeded(*name);
 
     if (passwordNeedsRehash(hash)) {
         const std::string fresh = hashPassword(*password);

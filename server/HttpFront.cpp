@@ -12,6 +12,9 @@
 #include <Poco/Net/MessageHeader.h>
 #include <Poco/Net/MultipartReader.h>
 #include <Poco/Net/NetException.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/NetSSL.h>
+#include <Poco/Net/SecureServerSocket.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/StreamCopier.h>
 #include <Poco/String.h>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 namespace server {
@@ -317,6 +321,25 @@ int HttpFront::start(const std::string& host, int port)
     Poco::Net::ServerSocket socket;
     socket.bind(Poco::Net::SocketAddress(host, static_cast<Poco::UInt16>(port)), true);
     socket.listen(128);
+    return serve(socket);
+}
+
+int HttpFront::startTls(const std::string& host, int port, const std::string& certFile, const std::string& keyFile)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Poco::Net::initializeSSL(); });
+    Poco::Net::Context::Ptr context = new Poco::Net::Context(Poco::Net::Context::TLS_SERVER_USE, keyFile, certFile, "",
+                                                             Poco::Net::Context::VERIFY_NONE, 9, false,
+                                                             "HIGH:!aNULL:!eNULL:!MD5:!RC4");
+    context->requireMinimumProtocol(Poco::Net::Context::PROTO_TLSV1_2);
+    Poco::Net::SecureServerSocket socket(context);
+    socket.bind(Poco::Net::SocketAddress(host, static_cast<Poco::UInt16>(port)), true);
+    socket.listen(128);
+    return serve(socket);
+}
+
+int HttpFront::serve(const Poco::Net::ServerSocket& socket)
+{
     const int bound = socket.address().port();
 
     auto* params = new Poco::Net::HTTPServerParams;

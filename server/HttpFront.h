@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace Poco::Net {
+class ServerSocket;
+}
+
 namespace server {
 
 struct Limits {
@@ -32,11 +36,15 @@ public:
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
 
-    // Binds and starts serving; returns the port actually bound.
+    // Binds and starts serving; returns the port actually bound. With a certificate and
+    // its private key (PEM files) the service speaks HTTPS, TLS 1.2 or later only.
     int start(const std::string& host, int port);
+    int startTls(const std::string& host, int port, const std::string& certFile, const std::string& keyFile);
     void stop();
 
 private:
+    int serve(const Poco::Net::ServerSocket& socket);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 // service context (this thread's database connection and the document store).
 #pragma once
 
+#include "LoginThrottle.h"
 #include "Sessions.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     // carry Secure). Set before the service starts answering.
     SessionLimits sessionLimits;
     bool secure = false;
+    // Failed logins per user name.
+    LoginThrottle loginThrottle;
 
     // This thread's own connection (opened on first use).
     Database& db();

@@ -1,7 +1,11 @@
 // velunda-server: the reference Backend service of the scholarship office.
 //
 //   velunda-server --listen 127.0.0.1:PORT --db FILE --documents DIR [--seed demo|test|large]
+//                  [--tls-cert FILE --tls-key FILE | --plain-http]
 //                  [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]
+//
+// With a certificate and its key the service speaks HTTPS. Listening on an address other
+// than loopback in plain HTTP is refused unless --plain-http says so.
 //
 // Port 0 picks a free port. The first line on standard output is
 // "listening on http://HOST:PORT". SIGINT and SIGTERM stop it cleanly.
@@ -13,6 +17,8 @@
 #include "Service.h"
 #include "Text.h"
 
+#include <Poco/Exception.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +29,17 @@
 
 namespace {
 
+// Addresses only this machine can reach.
+bool isLoopback(const std::string& host)
+{
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
 int usage(const std::string& problem)
 {
     std::cerr << "velunda-server: " << problem << "\n"
               << "usage: velunda-server --listen HOST:PORT --db FILE --documents DIR [--seed demo|test|large]\n"
+              << "                      [--tls-cert FILE --tls-key FILE | --plain-http]\n"
               << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n";
     return 2;
 }
@@ -40,6 +53,9 @@ int main(int argc, char** argv)
     std::string documents;
     std::string seed;
     std::string testClock;
+    std::string tlsCert;
+    std::string tlsKey;
+    bool plainHttp = false;
     server::SessionLimits sessionLimits;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -60,6 +76,12 @@ int main(int argc, char** argv)
             ok = value(seed);
         else if (arg == "--test-clock")
             ok = value(testClock);
+        else if (arg == "--tls-cert")
+            ok = value(tlsCert);
+        else if (arg == "--tls-key")
+            ok = value(tlsKey);
+        else if (arg == "--plain-http")
+            plainHttp = true;
         else if (arg == "--session-idle" || arg == "--session-max") {
             std::string text;
             ok = value(text);
@@ -90,6 +112,20 @@ int main(int argc, char** argv)
         return usage("bad port in --listen");
     if (!seed.empty() && seed != "test" && seed != "demo" && seed != "large")
         return usage("unknown seed " + seed);
+    if (tlsCert.empty() != tlsKey.empty())
+        return usage("--tls-cert and --tls-key go together");
+    const bool tls = !tlsCert.empty();
+    if (tls && plainHttp)
+        return usage("--plain-http contradicts --tls-cert");
+    if (!tls && !isLoopback(host)) {
+        if (!plainHttp) {
+            std::cerr << "velunda-server: refusing plain HTTP on " << host
+                      << ": give --tls-cert and --tls-key, or --plain-http to accept it" << std::endl;
+            return 2;
+        }
+        std::cerr << "velunda-server: warning: plain HTTP on " << host
+                  << ": passwords and documents cross the network readable" << std::endl;
+    }
 
     // The worker threads inherit this mask; only the main thread takes the signals.
     sigset_t signals;
@@ -109,6 +145,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(std::filesystem::path(documents) / ".pending");
         server::Service service(dbPath, std::filesystem::absolute(documents).string());
         service.sessionLimits = sessionLimits;
+        service.secure = tls;
         if (!testClock.empty())
             server::useTestClock(testClock);
         {
@@ -123,13 +160,16 @@ int main(int argc, char** argv)
         }
 
         server::HttpFront front(service, server::makeRouter());
-        const int bound = front.start(host, port);
-        std::cout << "listening on http://" << (host.find(':') != std::string::npos ? "[" + host + "]" : host) << ":"
+        const int bound = tls ? front.startTls(host, port, tlsCert, tlsKey) : front.start(host, port);
+        std::cout << "listening on " << (tls ? "https://" : "http://") << (host.find(':') != std::string::npos ? "[" + host + "]" : host) << ":"
                   << bound << std::endl;
 
         int received = 0;
         sigwait(&signals, &received);
         front.stop();
+    } catch (const Poco::Exception& e) {
+        std::cerr << "velunda-server: " << e.displayText() << std::endl;
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "velunda-server: " << e.what() << std::endl;
         return 1;

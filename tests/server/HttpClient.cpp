@@ -121,4 +121,16 @@ Response postWithCookie(const std::string& url, const Fields& fields, const std:
     return postRaw(url, encodeFields(fields), headers);
 }
 
+Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile)
+{
+    CURL* curl = curl_easy_init();
+    const std::string body = encodeFields(fields);
+    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    return perform(curl, url, list);
+}
+
 } // namespace servertest

@@ -23,6 +23,9 @@ Response postRaw(const std::string& url, const std::string& body, const std::vec
 // multipart/form-data POST with one file part "archivo".
 Response upload(const std::string& url, const std::string& fileName, const std::string& bytes);
 Response get(const std::string& url);
+// URL-encoded POST over HTTPS trusting only the CA certificate in caFile (the peer and its
+// name are verified); throws when the transfer fails.
+Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile);
 // URL-encoded POST with a Cookie header (empty: none).
 Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie);
 

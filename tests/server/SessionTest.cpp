@@ -97,4 +97,19 @@ TEST_F(Sessions, IdleLimitCountsFromTheLastRequest)
     EXPECT_TRUE(end(cookie));
 }
 
+// Five wrong passwords refuse the name for a minute, the right one included, with the
+// answer a wrong password gets; the service's clock ends the refusal.
+TEST_F(Sessions, RepeatedFailuresRefuseTheNameForAMinute)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(login("cajero", "wrong").body, "Acceso Denegado");
+    const Response refused = login("cajero", server_.password());
+    EXPECT_EQ(refused.body, "Acceso Denegado");
+    EXPECT_EQ(refused.setCookie, "");
+    EXPECT_EQ(login("admin", server_.password()).body.substr(0, 2), "[{"); // other names log in
+
+    server_.advanceClock(61);
+    EXPECT_EQ(login("cajero", server_.password()).body.substr(0, 2), "[{");
+}
+
 } // namespace

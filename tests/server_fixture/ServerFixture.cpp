@@ -86,7 +86,7 @@ struct Started {
 // Starts the service on a free loopback port over the database and documents of
 // workDir, seeding them first when seed is not empty; returns once it listens.
 Started spawnService(const std::string& binary, const std::string& workDir, const std::string& seed,
-                     const std::string& password)
+                     const std::string& password, const std::vector<std::string>& extraArgs = {})
 {
     int out[2];
     if (pipe(out) != 0)
@@ -98,6 +98,7 @@ Started spawnService(const std::string& binary, const std::string& workDir, cons
         args.push_back("--seed");
         args.push_back(seed);
     }
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -185,7 +186,10 @@ SeededTemplates& seededTemplates()
 
 } // namespace
 
-ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword())
+ServerFixture::ServerFixture(const std::string& seed) : ServerFixture(seed, {}) {}
+
+ServerFixture::ServerFixture(const std::string& seed, const std::vector<std::string>& extraArgs)
+    : password_(seedPassword())
 {
     const char* binary = std::getenv("VELUNDA_SERVER");
     if (!binary || !*binary)
@@ -198,7 +202,7 @@ ServerFixture::ServerFixture(const std::string& seed) : password_(seedPassword()
     try {
         if (seeded)
             std::filesystem::copy(*seeded, workDir_, std::filesystem::copy_options::recursive);
-        const Started started = spawnService(binary, workDir_, "", password_);
+        const Started started = spawnService(binary, workDir_, "", password_, extraArgs);
         pid_ = started.pid;
         baseUrl_ = started.baseUrl;
     } catch (...) {

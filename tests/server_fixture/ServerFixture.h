@@ -65,12 +65,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class ServerFixture {
 public:
     // seed: "test" (default), "demo" or "large"; an empty text starts an empty service.
     explicit ServerFixture(const std::string& seed = "test");
+    // The same with further command-line arguments of the service (a later argument wins,
+    // "--listen" included).
+    ServerFixture(const std::string& seed, const std::vector<std::string>& extraArgs);
     ~ServerFixture();
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;

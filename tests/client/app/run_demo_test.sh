@@ -21,12 +21,13 @@ closed() {
 
 out=$(start) || fail "the demo did not end with 0"
 grep -q "jefe (every profile)" <<<"$out" || fail "no user list in: $out"
-url=$(sed -n 's/^  service      \(http:[^ ]*\).*/\1/p' <<<"$out")
+url=$(sed -n 's/^  service      \(https:[^ ]*\).*/\1/p' <<<"$out")
 smtp=$(sed -n 's/^  mail server  127.0.0.1:\([0-9]*\).*/\1/p' <<<"$out")
 [ -n "$url" ] && [ -n "$smtp" ] || fail "no addresses in: $out"
 closed "${url##*:}" || fail "the service still runs"
 closed "$smtp" || fail "the mail server still runs"
 [ -s "$data/velunda.db" ] || fail "no database"
+[ -s "$data/service-ca.pem" ] && [ -s "$data/service-cert.pem" ] || fail "no service certificate"
 password=$(cat "$data/demo-password")
 [ "$(stat -c %a "$data/demo-password")" = 600 ] || fail "the password file is readable by others"
 

@@ -1,0 +1,93 @@
+// The service over HTTPS with a certificate of the office's own CA, and its refusal to
+// speak plain HTTP beyond loopback.
+#include "HttpClient.h"
+#include "ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include <sys/wait.h>
+
+using namespace servertest;
+
+namespace {
+
+// Runs a shell command in dir; true when it exits with 0.
+bool run(const std::string& dir, const std::string& command)
+{
+    const std::string line = "cd '" + dir + "' && " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+}
+
+class Tls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("velunda-tls-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        const std::string d = dir_.string();
+        ASSERT_TRUE(run(d, "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+                           "-subj /CN=Velunda-Test-CA"));
+        ASSERT_TRUE(run(d, "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=localhost"));
+        ASSERT_TRUE(run(d, "printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > san.ext && "
+                           "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+                           "-out server.pem -days 2 -extfile san.ext"));
+        ASSERT_TRUE(run(d, "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 "
+                           "-subj /CN=Someone-Else"));
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string file(const char* name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(Tls, ServesHttpsWithSecureCookiesAndIsRefusedByAnUntrustingClient)
+{
+    ServerFixture server("test", {"--tls-cert", file("server.pem"), "--tls-key", file("server.key")});
+    ASSERT_EQ(server.baseUrl().rfind("https://127.0.0.1:", 0), 0u) << server.baseUrl();
+
+    const Response r = postTrusting(server.baseUrl() + "/logout.php",
+                                    {{"usuario", "admin"}, {"contrasena", server.password()}}, file("ca.pem"));
+    EXPECT_EQ(r.body.substr(0, 2), "[{");
+    EXPECT_TRUE(std::regex_match(r.setCookie, std::regex("^velunda_sesion=[0-9a-f]{64}; HttpOnly; SameSite=Strict; Path=/; Secure$")))
+        << r.setCookie;
+
+    // A client that trusts another CA gets no answer at all.
+    EXPECT_THROW(postTrusting(server.baseUrl() + "/logout.php", {{"usuario", "admin"}}, file("other.pem")),
+                 std::runtime_error);
+}
+
+TEST_F(Tls, PlainHttpBeyondLoopbackIsRefusedUnlessAskedFor)
+{
+    const char* binary = std::getenv("VELUNDA_SERVER");
+    ASSERT_NE(binary, nullptr);
+    const std::string d = dir_.string();
+    const std::string command = std::string("'") + binary + "' --listen 0.0.0.0:0 --db '" + d + "/v.db' --documents '" + d
+        + "/docs' 2>'" + d + "/err.txt' </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(d + "/err.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--tls-cert"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(d + "/v.db"));
+
+    // Said plainly, it starts (with a warning line).
+    ServerFixture plain("test", {"--listen", "0.0.0.0:0", "--plain-http"});
+    const Response r = post("http://127.0.0.1:" + std::to_string(plain.port()) + "/cerrarSesion.php", {});
+    EXPECT_EQ(r.body, "negativo");
+}
+
+} // namespace
