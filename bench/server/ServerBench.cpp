@@ -34,8 +34,18 @@ size_t discard(char*, size_t size, size_t count, void* total)
     return size * count;
 }
 
-// One request on a new connection; returns the answer's size.
-size_t request(const std::string& url, const std::string& body)
+size_t keepSessionCookie(char* data, size_t size, size_t count, void* cookie)
+{
+    const std::string line(data, size * count);
+    const std::string name = "Set-Cookie: ";
+    if (line.rfind(name, 0) == 0)
+        *static_cast<std::string*>(cookie) = line.substr(name.size(), line.find(';') - name.size());
+    return size * count;
+}
+
+// One request on a new connection, with the session cookie when one is given; returns the
+// answer's size.
+size_t request(const std::string& url, const std::string& body, const std::string& cookie = {})
 {
     CURL* curl = curl_easy_init();
     size_t total = 0;
@@ -50,10 +60,31 @@ size_t request(const std::string& url, const std::string& body)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &total);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+    if (!cookie.empty())
+        curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return rc == CURLE_OK ? total : 0;
+}
+
+// The "name=value" session cookie of a login as admin, or empty.
+std::string loginCookie()
+{
+    CURL* curl = curl_easy_init();
+    std::string cookie;
+    size_t total = 0;
+    const std::string body = "usuario=admin&contrasena=" + server().password();
+    curl_easy_setopt(curl, CURLOPT_URL, (server().baseUrl() + "/logout.php").c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &total);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepSessionCookie);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &cookie);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return cookie;
 }
 
 // CPU time the service has used so far (user and system), in milliseconds;
@@ -76,11 +107,12 @@ double serviceCpuMs()
 
 // Runs `clients` threads of `perClient` requests each and reports throughput,
 // p50 and p99 latency.
-void load(benchmark::State& state, const char* path, const std::string& body, int perClient)
+void load(benchmark::State& state, const char* path, const std::string& body, int perClient,
+          const std::string& cookie = {})
 {
     const int clients = static_cast<int>(state.range(0));
     const std::string url = server().baseUrl() + path;
-    if (request(url, body) == 0) {
+    if (request(url, body, cookie) == 0) {
         state.SkipWithError("the service did not answer");
         return;
     }
@@ -94,7 +126,7 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
             threads.emplace_back([&, c] {
                 for (int i = 0; i < perClient; ++i) {
                     const auto t0 = std::chrono::steady_clock::now();
-                    bytes[static_cast<std::size_t>(c)] += request(url, body);
+                    bytes[static_cast<std::size_t>(c)] += request(url, body, cookie);
                     latencies[static_cast<std::size_t>(c)].push_back(
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
                 }
@@ -126,6 +158,24 @@ void BM_CargarPlanilla(benchmark::State& state)
     load(state, "/cargarPlanilla.php", "", 200);
 }
 
+// The same list within a login session: the service looks the session up on every
+// request (goal: within 10 % of the requests per second without one).
+void BM_CargarPlanillaConSesion(benchmark::State& state)
+{
+    const std::string cookie = loginCookie();
+    if (cookie.empty()) {
+        state.SkipWithError("the login set no session cookie");
+        return;
+    }
+    load(state, "/cargarPlanilla.php", "", 200, cookie);
+}
+
+// A login: the password check (argon2id) dominates.
+void BM_Login(benchmark::State& state)
+{
+    load(state, "/logout.php", "usuario=admin&contrasena=" + server().password(), 10);
+}
+
 // A faculty's holders of one year (about 8,000 rows).
 void BM_BuscarBecariosFacultad(benchmark::State& state)
 {
@@ -140,6 +190,8 @@ void BM_BuscarBecariosTodos(benchmark::State& state)
 }
 
 BENCHMARK(BM_CargarPlanilla)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CargarPlanillaConSesion)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Login)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarBecariosFacultad)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarBecariosTodos)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
