@@ -6,6 +6,7 @@
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestCertificates.h"
 #include "ui/LoginState.h"
 
 #include "ServerFixture.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -259,6 +261,24 @@ TEST_F(LoginAgainstService, TheServiceSessionIsLiveUntilTheUserLeaves)
     // The jar sent the session: the service ends a live one.
     EXPECT_EQ(PostForm(u"/cerrarSesion.php"_s, {}), "positivo");
     EXPECT_EQ(PostForm(u"/cerrarSesion.php"_s, {}), "negativo");
+}
+
+// Over HTTPS (the service's certificate from the office's CA) the login's session cookie,
+// marked Secure, rides with the later requests just the same.
+TEST_F(LoginTest, OverHttpsTheSessionCookieGoesWithLaterRequests)
+{
+    QTemporaryDir certificates;
+    ASSERT_TRUE(makeTestCertificates(certificates.path()));
+    const std::string dir = certificates.path().toStdString();
+    ServerFixture server("test", {"--tls-cert", dir + "/server.pem", "--tls-key", dir + "/server.key"});
+    ASSERT_EQ(server.baseUrl().rfind("https://", 0), 0u);
+    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    settings().caFile = certificates.filePath(u"ca.pem"_s);
+
+    login(u"multi"_s, QString::fromLatin1(ServerFixture::seedPassword()));
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(PostForm(u"/cerrarSesion.php"_s, {}), "positivo");
+    settings().caFile.clear();
 }
 
 // Work pages whose profile puts the user name in the caption (REGISTRADOR, COMEDOR and

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Makes, in dir, a certificate authority for a test (ca.pem, ca.key) and a server
+// certificate for localhost and 127.0.0.1 signed by it (server.pem, server.key), with
+// openssl. Returns false when a step fails.
+bool makeTestCertificates(const QString& dir);
