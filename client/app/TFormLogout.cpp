@@ -14,6 +14,7 @@
 #include "backend/Transport.h"
 #include "backend/TransportError.h"
 #include "ui/Dialogs.h"
+#include "ui/SilentAbort.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
 #include "ui/Look.h"
@@ -292,8 +293,17 @@ void TFormLogout::endServiceSession()
         PostForm(u"/cerrarSesion.php"_s, {});
     } catch (const std::exception&) {
         // the session ends on the service by its own time limits
+    } catch (const SilentAbort&) {
+        // a refusal was already told; the window is closing or going to the login page
     }
     forgetCookies();
+}
+
+void TFormLogout::sessionEndedByService()
+{
+    sessionOpen_ = false;
+    forgetCookies();
+    showPage(TabSheetInicio);
 }
 
 // ---- Login and profile choice -------------------------------------------------------

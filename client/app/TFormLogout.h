@@ -70,6 +70,10 @@ public:
     void SpeedButton9Click();   // "Restablecer contraseña": change the password
     void SpeedButton10Click();  // "Cancelar"
 
+    // The service answered that the session is over: back to the login page without
+    // sending anything (ServiceRefusals).
+    void sessionEndedByService();
+
 Q_SIGNALS:
     // The main window was shown and its first page painted.
     void firstPainted();

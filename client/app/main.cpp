@@ -1,5 +1,6 @@
 // The program: sets the application up, creates the main window and then the secondary
 // windows, and runs the event loop until the main window closes.
+#include "app/ServiceRefusals.h"
 #include "app/StoreSmtpPasswordCommand.h"
 #include "app/TFormLogout.h"
 #include "app/WindowTable.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     QtDialogs qtDialogs;
     setDialogs(&qtDialogs);
 
+    // A request the service refuses (session over, not allowed) is told and ends the action.
+    ServiceRefusals refusals;
+    setServiceRefusalHandler(&refusals);
+
     int rc = 0;
     {
         // The login page paints first; the work pages and the secondary windows are built
@@ -80,6 +85,7 @@ int main(int argc, char** argv)
         rc = QCoreApplication::exec();
         windowRegistry().clear();
     }
+    setServiceRefusalHandler(nullptr);
     setTransferWaiter(nullptr);
     curl_global_cleanup();
     return rc;

@@ -1,5 +1,6 @@
 #include "backend/Transport.h"
 
+#include "backend/ServiceRefusal.h"
 #include "backend/Settings.h"
 #include "backend/Transfer.h"
 #include "backend/TransferWaiter.h"
@@ -222,6 +223,22 @@ CURLcode runTransfer(CURL* easy)
 
 namespace {
 
+ServiceRefusalHandler* installedRefusalHandler = nullptr;
+
+} // namespace
+
+void setServiceRefusalHandler(ServiceRefusalHandler* handler)
+{
+    installedRefusalHandler = handler;
+}
+
+ServiceRefusalHandler* serviceRefusalHandler()
+{
+    return installedRefusalHandler;
+}
+
+namespace {
+
 // The one cookie jar of the process: every request shares it, so the session cookie the
 // login sets goes with every later request. It lives in memory only (no file is ever
 // named for it) and ends with the process.
@@ -343,6 +360,16 @@ HttpResponse performRequest(const HttpRequest& request)
         throw TransportError(text);
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    if (response.status == 401 || response.status == 403) {
+        // The service refused the request itself: its answer is no answer of the endpoint.
+        if (ServiceRefusalHandler* handler = installedRefusalHandler) {
+            if (response.status == 401)
+                handler->sessionEnded();
+            else
+                handler->notPermitted();
+        }
+        throw ServiceRefused("Unexpected response status code: " + std::to_string(response.status));
+    }
     if (!request.acceptedStatuses.isEmpty() && !request.acceptedStatuses.contains(response.status))
         throw HttpError("Unexpected response status code: " + std::to_string(response.status));
     return response;

@@ -13,6 +13,13 @@ public:
     using TransportError::TransportError;
 };
 
+// The service refused the request for its session (401) or its user's profiles (403) and
+// no ServiceRefusalHandler (backend/ServiceRefusal.h) took it.
+class ServiceRefused : public HttpError {
+public:
+    using HttpError::HttpError;
+};
+
 // Initialises libcurl and its TLS library once per process: the one place where this
 // happens. main() calls it before any window exists; tests and tools that send requests
 // call it too. Calling it again does nothing.
@@ -42,7 +49,9 @@ struct HttpResponse {
 };
 
 // Performs the request through runTransfer (backend/Transfer.h), so an installed
-// TransferWaiter keeps the windows painting and may cancel it. Throws HttpError for the
+// TransferWaiter keeps the windows painting and may cancel it. An answer with status 401 or
+// 403 goes to the installed ServiceRefusalHandler (backend/ServiceRefusal.h), else fails with
+// ServiceRefused. Throws HttpError for the
 // HTTP-level failures above and TransportError for every other failure (no route,
 // refused, time-out, TLS, cancelled by the user...).
 HttpResponse performRequest(const HttpRequest& request);

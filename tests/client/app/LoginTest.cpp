@@ -1,18 +1,21 @@
 // Login, profile choice and the shell's page switches, driven through the real client
 // code against velunda-server (test data set) or a capture server for answers the
 // service never gives.
+#include "app/ServiceRefusals.h"
 #include "app/TFormLogout.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestCertificates.h"
+#include "ui/Guard.h"
 #include "ui/LoginState.h"
 
 #include "ServerFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -252,6 +255,54 @@ TEST_F(LoginTest, TheLoginCookieGoesWithLaterRequestsUntilTheLoginPage)
 
     PostForm(u"/cargarPlanilla.php"_s, {});
     EXPECT_FALSE(capture.lastRequest().contains("Cookie:"));
+}
+
+// The service refusing a request: 403 tells the user and changes nothing; 401 tells the
+// user, closes the other windows and goes back to the login page without sending anything.
+// Neither reaches the general error dialog nor goes on with the user action.
+TEST_F(LoginTest, RequestsTheServiceRefusesEndTheActionWithTheirMessage)
+{
+    ServiceRefusals refusals;
+    setServiceRefusalHandler(&refusals);
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    capture.reply(CaptureServer::response("200 OK", R"([{"perfil":"CAJA","idUsuario":"3"}])",
+                                          "Set-Cookie: velunda_sesion=" + QByteArray(64, 'd') + "; Path=/\r\n"));
+    login(u"rosa"_s, u"x"_s);
+    ASSERT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    QDialog other(window.get());
+    other.show();
+
+    const struct {
+        QByteArray status;
+        QString message;
+        QString page;
+        bool otherWindowOpen;
+    } cases[] = {
+        {"403 Forbidden", ServiceRefusals::notPermittedText, u"TabSheetRoles"_s, true},
+        {"401 Unauthorized", ServiceRefusals::sessionEndedText, u"TabSheetInicio"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        dialogs.log.clear();
+        const std::size_t before = capture.requests().size();
+        capture.reply(CaptureServer::response(c.status, "negativo"));
+        bool wentOn = false;
+        EXPECT_FALSE(runGuarded([&] {
+            PostForm(u"/detalleUsuario.php"_s, {});
+            wentOn = true;
+        }));
+        EXPECT_FALSE(wentOn);
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+        EXPECT_EQ(window->currentPageName(), c.page);
+        EXPECT_EQ(other.isVisible(), c.otherWindowOpen);
+        EXPECT_EQ(capture.requests().size(), before + 1); // nothing sent again, no session end
+    }
+    // The ended session's cookie is gone.
+    PostForm(u"/cargarPlanilla.php"_s, {});
+    EXPECT_FALSE(capture.lastRequest().contains("Cookie:"));
+    setServiceRefusalHandler(nullptr);
 }
 
 TEST_F(LoginAgainstService, TheServiceSessionIsLiveUntilTheUserLeaves)
