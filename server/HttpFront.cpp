@@ -1,5 +1,6 @@
 #include "HttpFront.h"
 
+#include "Audit.h"
 #include "Database.h"
 #include "Text.h"
 
@@ -256,7 +257,9 @@ private:
         parsed.sessionToken = sessionTokenFromCookies(request.get("Cookie", ""));
         if (!parsed.sessionToken.empty())
             parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
-        return endpoint->handler(service_, parsed);
+        Reply reply = endpoint->handler(service_, parsed);
+        recordInAudit(service_, parsed, reply, request.clientAddress().host().toString());
+        return reply;
     }
 
     Reply document(const std::string& name)

@@ -208,6 +208,23 @@ CREATE TABLE sessions (
     last_seen  INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql",
+        // 6: the audit trail; rows are only ever added
+        R"sql(
+CREATE TABLE audit_log (
+    id       INTEGER PRIMARY KEY,
+    at       TEXT NOT NULL,
+    user_id  INTEGER,
+    address  TEXT NOT NULL,
+    endpoint TEXT NOT NULL,
+    fields   TEXT NOT NULL,
+    outcome  TEXT NOT NULL
+);
+CREATE INDEX audit_log_at ON audit_log(at);
+CREATE TRIGGER audit_log_no_update BEFORE UPDATE ON audit_log
+BEGIN SELECT RAISE(ABORT, 'the audit trail is append-only'); END;
+CREATE TRIGGER audit_log_no_delete BEFORE DELETE ON audit_log
+BEGIN SELECT RAISE(ABORT, 'the audit trail is append-only'); END;
+)sql",
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include "Audit.h"
 #include "Database.h"
 #include "Json.h"
 #include "Schema.h"
@@ -89,6 +90,7 @@ Router makeRouter()
     addFolderEndpoints(router);
     addPayrollEndpoints(router);
     addDiningEndpoints(router);
+    addAuditEndpoints(router);
     return router;
 }
 

@@ -229,6 +229,16 @@ std::string today()
     return localNow("%Y-%m-%d");
 }
 
+std::string localDateTime(std::int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[24];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
 std::string nowTime()
 {
     return localNow("%H:%M:%S");

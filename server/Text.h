@@ -43,6 +43,8 @@ bool isPlainFieldText(std::string_view text);
 std::string today();
 std::string nowTime();
 std::int64_t nowSeconds();
+// "yyyy-mm-dd hh:mm:ss" of a nowSeconds() value in the server's local time.
+std::string localDateTime(std::int64_t seconds);
 // Tests move the service's clock: from then on nowSeconds() adds the whole number of
 // seconds written in the file (read at each use; a missing or empty file adds nothing).
 // Called once at start, before any request.

@@ -1,0 +1,138 @@
+#include "Audit.h"
+
+#include "Database.h"
+#include "Json.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+// The commands of the contract, by area, and the login and recovery requests.
+constexpr std::string_view kStateChanging[] = {
+    "/logout.php", "/cerrarSesion.php", "/colocarCodigoRecuperacion.php", "/cambiarContrasena.php",
+    // users, roles and announcements
+    "/insertarUsuario.php", "/modificarUsuario.php", "/eliminarUsuario.php", "/grabarRolNuevo.php",
+    "/insertarRolParaUsuario.php", "/anularAsignacionRol.php", "/reactivarAsignacionRol.php",
+    "/insertarComunicado.php", "/uploadDocumentoComunicado.php",
+    // folder documents
+    "/uploadLazarus.php", "/uploadLazarusInsert.php", "/actualizarCampoDocumento.php", "/verificarDocumento.php",
+    "/anularDocumento.php", "/bitacoraInsertar.php",
+    // payrolls, holders and holidays
+    "/grabarPlanilla.php", "/cargarDatosDeCaja.php", "/verificarPlanilla.php", "/anularPlanilla.php",
+    "/modificarBecario.php", "/anularDiasFeriados.php", "/grabarRegistroFeriado.php",
+    // ticket windows
+    "/grabarFechaHora.php", "/procesarFechaHoraTalonario.php", "/anularFechaHoraTalonario.php"};
+
+bool isSecretField(const std::string& name)
+{
+    return name == "contrasena" || name == "codigoRecuperacion";
+}
+
+// "name=value" pairs in name order, each value cut to 100 bytes at a character boundary.
+std::string keyFields(const Request& request)
+{
+    std::vector<const std::pair<const std::string, std::string>*> sorted;
+    for (const auto& field : request.fields)
+        if (!isSecretField(field.first))
+            sorted.push_back(&field);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    std::string out;
+    for (const auto* field : sorted) {
+        std::string value = field->second;
+        if (value.size() > 100) {
+            std::size_t cut = 100;
+            while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+                --cut;
+            value.resize(cut);
+        }
+        if (!out.empty())
+            out += "; ";
+        out += field->first + "=" + value;
+    }
+    if (request.file)
+        out += std::string(out.empty() ? "" : "; ") + "archivo=" + request.file->fileName;
+    return out;
+}
+
+std::string outcomeOf(const Reply& reply)
+{
+    if (reply.status != 200)
+        return std::to_string(reply.status);
+    for (const char* word : {"positivo", "negativo", "modificado", "eliminado"})
+        if (reply.body == word)
+            return word;
+    if (reply.body == "Acceso Denegado")
+        return "negativo";
+    return "positivo"; // a list: the request was carried out
+}
+
+Reply refusedWith(int status)
+{
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=UTF-8";
+    reply.body = "negativo";
+    return reply;
+}
+
+Reply auditRows(Service& service, const Request& request)
+{
+    if (!request.sessionUser)
+        return refusedWith(401);
+    Database& db = service.db();
+    if (!userHoldsRole(db, *request.sessionUser, "ADMINISTRADOR"))
+        return refusedWith(403);
+    const std::string* from = request.field("fechaInicio");
+    const std::string* to = request.field("fechaFin");
+    if (!from || !to || !parseDate(*from) || !parseDate(*to))
+        return negativo();
+    const std::string* user = request.field("usuario");
+    auto st = db.query("SELECT a.at, COALESCE(u.username, ''), a.address, a.endpoint, a.fields, a.outcome "
+                       "FROM audit_log a LEFT JOIN users u ON u.id = a.user_id "
+                       "WHERE a.at >= ?1 AND a.at < ?2 || 'z' AND (?3 = '' OR u.username = ?3) "
+                       "ORDER BY a.id DESC");
+    st.bind(1, *from).bind(2, *to).bind(3, user ? *user : std::string());
+    JsonRows list;
+    static constexpr std::string_view names[] = {"fecha", "usuario", "direccion", "operacion", "datos", "resultado"};
+    while (st.step())
+        addTextRow(list, st, names);
+    return rowsOrNegativo(list);
+}
+
+} // namespace
+
+bool changesState(std::string_view path)
+{
+    for (std::string_view p : kStateChanging)
+        if (p == path)
+            return true;
+    return false;
+}
+
+void recordInAudit(Service& service, const Request& request, const Reply& reply, const std::string& address)
+{
+    if (!changesState(request.path) && reply.status != 401 && reply.status != 403)
+        return;
+    Database& db = service.db();
+    WriteTransaction tx(db);
+    auto st = db.query("INSERT INTO audit_log(at, user_id, address, endpoint, fields, outcome) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    st.bind(1, localDateTime(nowSeconds()));
+    if (request.sessionUser)
+        st.bind(2, *request.sessionUser);
+    else
+        st.bindNull(2);
+    st.bind(3, address).bind(4, request.path).bind(5, keyFields(request)).bind(6, outcomeOf(reply)).run();
+    tx.commit();
+}
+
+void addAuditEndpoints(Router& router)
+{
+    router.add("/detalleBitacora.php", auditRows);
+}
+
+} // namespace server
