@@ -70,22 +70,13 @@ std::string outcomeOf(const Reply& reply)
     return "positivo"; // a list: the request was carried out
 }
 
-Reply refusedWith(int status)
-{
-    Reply reply;
-    reply.status = status;
-    reply.contentType = "text/plain; charset=UTF-8";
-    reply.body = "negativo";
-    return reply;
-}
-
 Reply auditRows(Service& service, const Request& request)
 {
     if (!request.sessionUser)
-        return refusedWith(401);
+        return refusal(401);
     Database& db = service.db();
     if (!userHoldsRole(db, *request.sessionUser, "ADMINISTRADOR"))
-        return refusedWith(403);
+        return refusal(403);
     const std::string* from = request.field("fechaInicio");
     const std::string* to = request.field("fechaFin");
     if (!from || !to || !parseDate(*from) || !parseDate(*to))
@@ -105,18 +96,15 @@ Reply auditRows(Service& service, const Request& request)
 
 } // namespace
 
-bool changesState(std::string_view path)
+bool belongsInAudit(const Request& request, const Reply& reply)
 {
-    for (std::string_view p : kStateChanging)
-        if (p == path)
-            return true;
-    return false;
+    if (reply.status == 401 || reply.status == 403)
+        return true;
+    return std::find(std::begin(kStateChanging), std::end(kStateChanging), request.path) != std::end(kStateChanging);
 }
 
 void recordInAudit(Service& service, const Request& request, const Reply& reply, const std::string& address)
 {
-    if (!changesState(request.path) && reply.status != 401 && reply.status != 403)
-        return;
     Database& db = service.db();
     WriteTransaction tx(db);
     auto st = db.query("INSERT INTO audit_log(at, user_id, address, endpoint, fields, outcome) "

@@ -7,14 +7,13 @@
 #include "Service.h"
 
 #include <string>
-#include <string_view>
 
 namespace server {
 
-// True for the endpoints whose every request is recorded.
-bool changesState(std::string_view path);
+// True for a request to an endpoint that changes state, and for every refusal (401, 403).
+bool belongsInAudit(const Request& request, const Reply& reply);
 
-// Appends the request and its reply when changesState(path) or the reply is a refusal.
+// Appends the request and its reply (the front calls it when belongsInAudit).
 void recordInAudit(Service& service, const Request& request, const Reply& reply, const std::string& address);
 
 // "/detalleBitacora.php": the rows between fechaInicio and fechaFin (yyyy-mm-dd, both

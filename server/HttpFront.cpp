@@ -153,15 +153,6 @@ void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
     response.sendBuffer(reply.body.data(), reply.body.size());
 }
 
-Reply refusal(int status, std::string body = "negativo")
-{
-    Reply reply;
-    reply.status = status;
-    reply.contentType = "text/plain; charset=UTF-8";
-    reply.body = std::move(body);
-    return reply;
-}
-
 class RequestHandler : public Poco::Net::HTTPRequestHandler {
 public:
     RequestHandler(Service& service, const Router& router, const Limits& limits)
@@ -258,7 +249,8 @@ private:
         if (!parsed.sessionToken.empty())
             parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
         Reply reply = endpoint->handler(service_, parsed);
-        recordInAudit(service_, parsed, reply, request.clientAddress().host().toString());
+        if (belongsInAudit(parsed, reply))
+            recordInAudit(service_, parsed, reply, request.clientAddress().host().toString());
         return reply;
     }
 

@@ -33,6 +33,15 @@ Reply positivo()
     return answer("positivo");
 }
 
+Reply refusal(int status, std::string body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "text/plain; charset=UTF-8";
+    reply.body = std::move(body);
+    return reply;
+}
+
 Reply rowsOrNegativo(JsonRows& list)
 {
     if (list.rowCount() == 0)

@@ -48,6 +48,8 @@ Reply negativo();
 Reply positivo();
 // A JSON list, or "negativo" when it has no row.
 Reply rowsOrNegativo(class JsonRows& rows);
+// A refusal with an HTTP status (plain text body, "negativo" unless given).
+Reply refusal(int status, std::string body = "negativo");
 Reply rows(class JsonRows& rows);
 // Writes the statement's current row as one list row: member i is column i, as
 // text (an integer column gives its decimal digits).

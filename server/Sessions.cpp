@@ -1,6 +1,7 @@
 #include "Sessions.h"
 
 #include "Database.h"
+#include "Passwords.h"
 #include "Text.h"
 
 #include <sodium.h>
@@ -35,11 +36,7 @@ bool isToken(std::string_view token)
 
 std::string startSession(Database& db, std::int64_t userId)
 {
-    unsigned char bytes[32];
-    randombytes_buf(bytes, sizeof bytes);
-    char hex[2 * sizeof bytes + 1];
-    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-    const std::string token = hex;
+    const std::string token = randomKey();
     const std::int64_t now = nowSeconds();
     WriteTransaction tx(db);
     auto st = db.query("INSERT INTO sessions(token_hash, user_id, created_at, last_seen) VALUES (?1, ?2, ?3, ?3)");

@@ -19,8 +19,8 @@ struct SessionLimits {
 // The cookie that carries the token.
 inline constexpr std::string_view kSessionCookie = "velunda_sesion";
 
-// Starts a session of the user; returns the token (64 hexadecimal digits of 32 random
-// bytes). Only its hash is stored.
+// Starts a session of the user; returns the token (randomKey(): 64 hexadecimal digits of
+// 32 random bytes). Only its hash is stored.
 std::string startSession(Database& db, std::int64_t userId);
 
 // The user of a live session, or nothing for an unknown, ended or expired token. A live

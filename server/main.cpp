@@ -23,7 +23,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include <sodium.h>
 
@@ -55,46 +58,38 @@ int main(int argc, char** argv)
     std::string testClock;
     std::string tlsCert;
     std::string tlsKey;
+    std::string sessionIdle;
+    std::string sessionMax;
     bool plainHttp = false;
-    server::SessionLimits sessionLimits;
+    // Every option but --plain-http takes the next argument as its value.
+    const std::map<std::string, std::string*> valued = {
+        {"--listen", &listen},           {"--db", &dbPath},          {"--documents", &documents},
+        {"--seed", &seed},               {"--test-clock", &testClock}, {"--tls-cert", &tlsCert},
+        {"--tls-key", &tlsKey},          {"--session-idle", &sessionIdle}, {"--session-max", &sessionMax}};
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (arg == "--listen")
-            ok = value(listen);
-        else if (arg == "--db")
-            ok = value(dbPath);
-        else if (arg == "--documents")
-            ok = value(documents);
-        else if (arg == "--seed")
-            ok = value(seed);
-        else if (arg == "--test-clock")
-            ok = value(testClock);
-        else if (arg == "--tls-cert")
-            ok = value(tlsCert);
-        else if (arg == "--tls-key")
-            ok = value(tlsKey);
-        else if (arg == "--plain-http")
+        if (arg == "--plain-http") {
             plainHttp = true;
-        else if (arg == "--session-idle" || arg == "--session-max") {
-            std::string text;
-            ok = value(text);
-            const auto seconds = ok ? server::parseId(text) : std::nullopt;
-            if (ok && (!seconds || *seconds <= 0))
-                return usage(arg + " wants a positive number of seconds");
-            if (ok)
-                (arg == "--session-idle" ? sessionLimits.idleSeconds : sessionLimits.absoluteSeconds) = *seconds;
+            continue;
         }
-        else
+        const auto option = valued.find(arg);
+        if (option == valued.end())
             return usage("unknown argument " + arg);
-        if (!ok)
+        if (i + 1 >= argc)
             return usage(arg + " needs a value");
+        *option->second = argv[++i];
+        given.insert(arg);
+    }
+    server::SessionLimits sessionLimits;
+    for (const auto& [name, text, limit] : {std::tuple{"--session-idle", &sessionIdle, &sessionLimits.idleSeconds},
+                                            std::tuple{"--session-max", &sessionMax, &sessionLimits.absoluteSeconds}}) {
+        if (!given.count(name))
+            continue;
+        const auto seconds = server::parseId(*text);
+        if (!seconds || *seconds <= 0)
+            return usage(std::string(name) + " wants a positive number of seconds");
+        *limit = *seconds;
     }
     if (dbPath.empty() || documents.empty())
         return usage("--db and --documents are required");

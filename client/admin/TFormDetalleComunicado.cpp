@@ -3,11 +3,11 @@
 
 #include "admin/EditRule.h"
 #include "admin/TFormAdministracion.h"
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"

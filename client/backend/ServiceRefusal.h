@@ -5,7 +5,7 @@
 // knows no windows: the layer above installs one handler at start. Its functions tell the
 // user and end the user action (they throw); they never send a request.
 //
-//   WindowRefusals refusals;  setServiceRefusalHandler(&refusals);   // once, at start
+//   ServiceRefusals refusals;  setServiceRefusalHandler(&refusals);   // app/, once at start
 //
 // Without a handler (tools, most tests) a refused request fails with ServiceRefused.
 class ServiceRefusalHandler {

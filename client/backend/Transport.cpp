@@ -36,6 +36,7 @@ struct SlistDeleter {
 };
 
 TransferWaiter* installedWaiter = nullptr;
+ServiceRefusalHandler* installedRefusalHandler = nullptr;
 
 // Marks the one request in flight. While a request waits, the waiter lets timers and
 // posted events run; one of them starting a second request would break the rule that no
@@ -220,12 +221,6 @@ CURLcode runTransfer(CURL* easy)
         return runWithWaiter(easy, waiter);
     return curl_easy_perform(easy);
 }
-
-namespace {
-
-ServiceRefusalHandler* installedRefusalHandler = nullptr;
-
-} // namespace
 
 void setServiceRefusalHandler(ServiceRefusalHandler* handler)
 {

@@ -1,11 +1,11 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 
-#include "ui/FailureWays.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TFormFechaHoraTalonario.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Icons.h"
 #include "ui/LoginState.h"

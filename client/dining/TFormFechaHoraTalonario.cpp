@@ -1,8 +1,8 @@
 #include "dining/TFormFechaHoraTalonario.h"
 
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
 #include "ui/Look.h"

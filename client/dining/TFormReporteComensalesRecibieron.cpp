@@ -1,10 +1,10 @@
 #include "dining/TFormReporteComensalesRecibieron.h"
 
-#include "ui/FailureWays.h"
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TabSheet1Comedor.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"

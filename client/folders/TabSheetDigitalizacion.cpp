@@ -1,6 +1,5 @@
 #include "folders/TabSheetDigitalizacion.h"
 
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "folders/TFormBuscarCodigoKems.h"
@@ -8,6 +7,7 @@
 #include "folders/TFormParametroImpresionDigitalizacion.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Icons.h"
 #include "ui/LoginState.h"

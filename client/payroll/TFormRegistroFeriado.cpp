@@ -1,10 +1,10 @@
 #include "payroll/TFormRegistroFeriado.h"
 #include "ui_TFormRegistroFeriado.h"
 
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormFeriado.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"

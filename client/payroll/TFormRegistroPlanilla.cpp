@@ -1,10 +1,10 @@
 #include "payroll/TFormRegistroPlanilla.h"
 #include "ui_TFormRegistroPlanilla.h"
 
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
 #include "ui/Dialogs.h"
+#include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/WindowRegistry.h"
 

@@ -61,6 +61,24 @@ Response perform(CURL* curl, const std::string& url, curl_slist* headers)
     return response;
 }
 
+// A POST of the body with the header lines; caFile, when given, is the one CA trusted.
+Response postBody(const std::string& url, const std::string& body, const std::vector<std::string>& headers,
+                  const std::string& caFile = {})
+{
+    CURL* curl = curl_easy_init();
+    curl_slist* list = nullptr;
+    for (const auto& h : headers)
+        list = curl_slist_append(list, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (!caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    return perform(curl, url, list);
+}
+
+const std::string formType = "Content-Type: application/x-www-form-urlencoded";
+
 } // namespace
 
 std::string encodeFields(const Fields& fields)
@@ -84,19 +102,12 @@ std::string encodeFields(const Fields& fields)
 
 Response post(const std::string& url, const Fields& fields)
 {
-    return postRaw(url, encodeFields(fields), {"Content-Type: application/x-www-form-urlencoded"});
+    return postRaw(url, encodeFields(fields), {formType});
 }
 
 Response postRaw(const std::string& url, const std::string& body, const std::vector<std::string>& headers)
 {
-    CURL* curl = curl_easy_init();
-    curl_slist* list = nullptr;
-    for (const auto& h : headers)
-        list = curl_slist_append(list, h.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    return perform(curl, url, list);
+    return postBody(url, body, headers);
 }
 
 Response upload(const std::string& url, const std::string& fileName, const std::string& bytes)
@@ -115,7 +126,7 @@ Response get(const std::string& url)
 
 Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie)
 {
-    std::vector<std::string> headers = {"Content-Type: application/x-www-form-urlencoded"};
+    std::vector<std::string> headers = {formType};
     if (!cookie.empty())
         headers.push_back("Cookie: " + cookie);
     return postRaw(url, encodeFields(fields), headers);
@@ -123,14 +134,7 @@ Response postWithCookie(const std::string& url, const Fields& fields, const std:
 
 Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile)
 {
-    CURL* curl = curl_easy_init();
-    const std::string body = encodeFields(fields);
-    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    return perform(curl, url, list);
+    return postBody(url, encodeFields(fields), {formType}, caFile);
 }
 
 } // namespace servertest

@@ -2,6 +2,7 @@
 // speak plain HTTP beyond loopback.
 #include "HttpClient.h"
 #include "ServerFixture.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@ using namespace servertest;
 
 namespace {
 
-// Runs a shell command in dir; true when it exits with 0.
-bool run(const std::string& dir, const std::string& command)
-{
-    const std::string line = "cd '" + dir + "' && " + command + " >/dev/null 2>&1";
-    return std::system(line.c_str()) == 0;
-}
-
 class Tls : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,14 +27,9 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / ("velunda-tls-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         const std::string d = dir_.string();
-        ASSERT_TRUE(run(d, "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-                           "-subj /CN=Velunda-Test-CA"));
-        ASSERT_TRUE(run(d, "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=localhost"));
-        ASSERT_TRUE(run(d, "printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > san.ext && "
-                           "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
-                           "-out server.pem -days 2 -extfile san.ext"));
-        ASSERT_TRUE(run(d, "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 "
-                           "-subj /CN=Someone-Else"));
+        ASSERT_TRUE(makeTestCertificates(d));
+        ASSERT_TRUE(runIn(d, "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 "
+                             "-subj /CN=Someone-Else"));
     }
     void TearDown() override
     {

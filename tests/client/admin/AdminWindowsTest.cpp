@@ -7,7 +7,6 @@
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "admin/TFormDetalleUsuario.h"
-#include "ui/FailureWays.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
@@ -17,6 +16,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "ui/FailureWays.h"
 
 #include <QDir>
 #include <QFile>

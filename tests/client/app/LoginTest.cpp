@@ -7,11 +7,11 @@
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestCertificates.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
 
 #include "ServerFixture.h"
+#include "TestCertificates.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -319,7 +319,7 @@ TEST_F(LoginAgainstService, TheServiceSessionIsLiveUntilTheUserLeaves)
 TEST_F(LoginTest, OverHttpsTheSessionCookieGoesWithLaterRequests)
 {
     QTemporaryDir certificates;
-    ASSERT_TRUE(makeTestCertificates(certificates.path()));
+    ASSERT_TRUE(makeTestCertificates(certificates.path().toStdString()));
     const std::string dir = certificates.path().toStdString();
     ServerFixture server("test", {"--tls-cert", dir + "/server.pem", "--tls-key", dir + "/server.key"});
     ASSERT_EQ(server.baseUrl().rfind("https://", 0), 0u);

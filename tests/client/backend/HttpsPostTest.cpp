@@ -3,13 +3,14 @@
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
-#include "support/TestCertificates.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "TestCertificates.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +23,7 @@ protected:
         initTransport();
         ASSERT_TRUE(dir.isValid());
         // A CA, and a server certificate for localhost/127.0.0.1 signed by it.
-        ASSERT_TRUE(makeTestCertificates(dir.path()));
+        ASSERT_TRUE(makeTestCertificates(dir.path().toStdString()));
 
         const QString script = qEnvironmentVariable("VELUNDA_SOURCE_DIR")
                              + u"/tests/client/backend/tls_echo_server.py"_s;

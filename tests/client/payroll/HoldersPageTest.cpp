@@ -2,10 +2,9 @@
 // (exact bodies through the capture server), the RESPONSABLE KEM entry and the holders report.
 
 #include "ServerFixture.h"
-#include "ui/FailureWays.h"
+#include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
-#include "backend/PostForm.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "payroll/RLReportBecarios.h"
 #include "payroll/TabSheetGestionador.h"
@@ -17,6 +16,7 @@
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "ui/FailureWays.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
