@@ -2,6 +2,7 @@
 
 #include "Audit.h"
 #include "Database.h"
+#include "Permissions.h"
 #include "Text.h"
 
 #include <Poco/Net/HTTPRequestHandler.h>
@@ -184,7 +185,7 @@ private:
             return refusal(400);
         }
 
-        const bool isDocument = path.rfind("/folders/", 0) == 0;
+        const bool isDocument = path.rfind(kDocumentsPath, 0) == 0;
         const Endpoint* endpoint = isDocument ? nullptr : router_.find(path);
         if (!isDocument && !endpoint)
             return refusal(404, "Not Found");
@@ -229,11 +230,21 @@ private:
                 return refusal(400);
         }
 
-        if (isDocument)
-            return document(path.substr(9));
-
         Request parsed;
         parsed.path = path;
+        parsed.sessionToken = sessionTokenFromCookies(request.get("Cookie", ""));
+        if (!parsed.sessionToken.empty())
+            parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
+        const std::string address = request.clientAddress().host().toString();
+
+        if (isDocument) {
+            if (auto refused = checkPermission(service_, *permissionOf(kDocumentsPath), parsed)) {
+                recordInAudit(service_, parsed, *refused, address);
+                return *refused;
+            }
+            return document(path.substr(kDocumentsPath.size()));
+        }
+
         if (uploadRoute) {
             if (!parseMultipart(body, params.get("boundary", ""), limits_.fields, parsed))
                 return refusal(400);
@@ -245,12 +256,11 @@ private:
                 return refusal(400);
         if (parsed.file && !isValidUtf8(parsed.file->fileName))
             return refusal(400);
-        parsed.sessionToken = sessionTokenFromCookies(request.get("Cookie", ""));
-        if (!parsed.sessionToken.empty())
-            parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
-        Reply reply = endpoint->handler(service_, parsed);
+        // Every route has its line (requirePermissionsFor at construction).
+        std::optional<Reply> refused = checkPermission(service_, *permissionOf(path), parsed);
+        Reply reply = refused ? std::move(*refused) : endpoint->handler(service_, parsed);
         if (belongsInAudit(parsed, reply))
-            recordInAudit(service_, parsed, reply, request.clientAddress().host().toString());
+            recordInAudit(service_, parsed, reply, address);
         return reply;
     }
 
@@ -304,6 +314,7 @@ struct HttpFront::Impl {
 HttpFront::HttpFront(Service& service, Router router, Limits limits)
     : impl_(new Impl{service, std::move(router), limits, nullptr, nullptr})
 {
+    requirePermissionsFor(impl_->router);
 }
 
 HttpFront::~HttpFront()

@@ -94,6 +94,7 @@ public:
     }
     const Endpoint* find(const std::string& path) const;
     std::size_t size() const { return endpoints_.size(); }
+    const std::unordered_map<std::string, Endpoint>& endpoints() const { return endpoints_; }
 
 private:
     std::unordered_map<std::string, Endpoint> endpoints_;

@@ -16,8 +16,7 @@ class Audit : public ::testing::Test {
 protected:
     std::string login(const std::string& user, const std::string& password)
     {
-        const Response r = post(server_.baseUrl() + "/logout.php", {{"usuario", user}, {"contrasena", password}});
-        return r.setCookie.substr(0, r.setCookie.find(';'));
+        return sessionOf(post(server_.baseUrl() + "/logout.php", {{"usuario", user}, {"contrasena", password}}));
     }
     Response call(const std::string& path, const Fields& fields, const std::string& cookie)
     {
@@ -55,7 +54,7 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
     const std::string registrar = login("registrador", server_.password());
     ASSERT_FALSE(admin.empty());
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}, admin).body, "positivo");
-    call("/cargarPlanilla.php", {}, admin); // a read: not recorded
+    call("/detalleRol.php", {}, admin); // a read: not recorded
 
     EXPECT_EQ(call("/detalleBitacora.php", range, "").status, 401);
     EXPECT_EQ(call("/detalleBitacora.php", range, registrar).status, 403);

@@ -60,7 +60,12 @@ protected:
 TEST_F(BadInput, CommandsWithMissingOrMalformedFieldsAreRefusedAndChangeNothing)
 {
     const std::string before = snapshot();
-    const std::vector<std::pair<const char*, Fields>> cases = {
+    struct Case {
+        const char* path;
+        Fields fields;
+        long status = 200;
+    };
+    const std::vector<Case> cases = {
         {"/cargarDatosDeCaja.php", {}},
         {"/cargarDatosDeCaja.php", {{"idPlanilla", "3 "}}},
         {"/cargarDatosDeCaja.php", {{"idPlanilla", "-3"}}},
@@ -76,12 +81,13 @@ TEST_F(BadInput, CommandsWithMissingOrMalformedFieldsAreRefusedAndChangeNothing)
         {"/insertarRolParaUsuario.php", {{"idUsuario", "2"}, {"idRol", "99"}}},
         {"/anularAsignacionRol.php", {{"idUsuarioRol", "2; DELETE FROM user_roles"}}},
         {"/grabarRolNuevo.php", {{"descripcionRol", ""}}},
-        {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "8"}}},
+        // A withdrawn user has no session; COMEDOR may not annul holidays.
+        {"/insertarComunicado.php", {{"tituloComunicado", "T"}, {"detalleComunicado", "D"}, {"idUsuario", "8"}}, 401},
         {"/verificarDocumento.php", {{"codigoKem", "202400001' OR '1'='1"}, {"gestion", "2024"}}},
         {"/anularDocumento.php", {{"codigoKem", "%"}, {"gestion", "%"}}},
         {"/actualizarCampoDocumento.php", {{"codigoKem", "202400005"}, {"gestion", "2024"}, {"idUsuario", "registrador"},
                                            {"documento", "../velunda.db"}}},
-        {"/anularDiasFeriados.php", {{"idDiasFeriados", "2"}, {"idUsuario", "5"}}},
+        {"/anularDiasFeriados.php", {{"idDiasFeriados", "2"}, {"idUsuario", "5"}}, 403},
         {"/grabarRegistroFeriado.php", {{"fechaFeriado", "2024-13-01"}, {"descripcionFeriado", "X"}, {"idUsuario", "3"}}},
         {"/grabarFechaHora.php", {{"idPlanilla", "1"}, {"cantidad", "x"}}},
         {"/procesarFechaHoraTalonario.php", {{"idFechaHoraTalonario", "1"}}},
@@ -91,9 +97,9 @@ TEST_F(BadInput, CommandsWithMissingOrMalformedFieldsAreRefusedAndChangeNothing)
         {"/cambiarContrasena.php", {{"codigoRecuperacion", "' OR ''='"}, {"contrasena", "x"}}},
         {"/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "1234567890"}, {"correoElectronicoUsuario", "%"}}},
     };
-    for (const auto& [path, fields] : cases) {
+    for (const auto& [path, fields, status] : cases) {
         const auto r = call(path, fields);
-        EXPECT_EQ(r.status, 200) << path;
+        EXPECT_EQ(r.status, status) << path;
         EXPECT_EQ(r.body, "negativo") << path << " " << encodeFields(fields);
     }
     EXPECT_EQ(snapshot(), before);
@@ -122,15 +128,17 @@ TEST_F(BadInput, DocumentNamesThatLeaveTheFolder)
 {
     const std::string base = server_->baseUrl();
     for (const char* name : {"../../etc/passwd", "/etc/passwd", "..\\velunda.db", "f2024000042024_1.pdf/../../x"}) {
-        EXPECT_EQ(upload(base + "/uploadLazarus.php", name, "%PDF-1.4").body, "negativo") << name;
-        EXPECT_EQ(upload(base + "/uploadDocumentoComunicado.php", std::string("1#") + name, "data").status, 200);
+        EXPECT_EQ(sessions_->upload("/uploadLazarus.php", name, "%PDF-1.4").body, "negativo") << name;
+        EXPECT_EQ(sessions_->upload("/uploadDocumentoComunicado.php", std::string("1#") + name, "data").status, 200);
     }
     // Announcement files are stored under a plain name of ours.
     const auto list = call("/cargarDetalleComunicado.php").body;
     EXPECT_EQ(list.find(".."), std::string::npos) << list;
     EXPECT_EQ(list.find('/'), std::string::npos) << list;
-    EXPECT_EQ(rawStatus("GET /folders/../velunda.db HTTP/1.1\r\nHost: x\r\n\r\n"), 404);
-    EXPECT_EQ(rawStatus("POST /folders/%2e%2e%2fvelunda.db HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"), 404);
+    const std::string cookie = "Cookie: " + sessions_->of("registrador") + "\r\n";
+    EXPECT_EQ(rawStatus("GET /folders/../velunda.db HTTP/1.1\r\nHost: x\r\n" + cookie + "\r\n"), 404);
+    EXPECT_EQ(rawStatus("POST /folders/%2e%2e%2fvelunda.db HTTP/1.1\r\nHost: x\r\n" + cookie + "Content-Length: 0\r\n\r\n"),
+              404);
 }
 
 TEST_F(BadInput, MalformedMultipartBodiesGet400)
@@ -224,7 +232,7 @@ TEST_F(BadInput, EachRouteTakesOnlyItsOwnBodyKind)
     EXPECT_EQ(snapshot(), before);
 
     // ...and still takes files beyond the form limit.
-    const auto big = upload(base + "/uploadDocumentoComunicado.php", "1#grande.pdf", std::string(2u << 20, 'a'));
+    const auto big = sessions_->upload("/uploadDocumentoComunicado.php", "1#grande.pdf", std::string(2u << 20, 'a'));
     EXPECT_EQ(big.status, 200);
     EXPECT_EQ(big.body, "positivo");
 }

@@ -2,6 +2,7 @@
 // for one month, racing processing commands, logins and list reads. Afterwards
 // the data must add up exactly.
 #include "HttpClient.h"
+#include "SeededSessions.h"
 #include "ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
 {
     ServerFixture server;
     const std::string base = server.baseUrl();
+    // Sessions are made before the threads start: the payroll manager's and the cashier's.
+    SeededSessions sessions(base, server.password());
+    const std::string manager = sessions.of("responsable");
+    const std::string cashier = sessions.of("cajero");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     constexpr int kWriters = 4;
     constexpr int kMaxRounds = 40;
@@ -41,11 +46,11 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
         for (int round = 0; round < kMaxRounds && std::chrono::steady_clock::now() < deadline; ++round) {
             try {
                 const std::string number = std::to_string(nextNumber++);
-                const auto r = post(base + "/grabarPlanilla.php",
+                const auto r = postWithCookie(base + "/grabarPlanilla.php",
                                     {{"numeroPlanilla", number}, {"descripcionPlanilla", "CARGA " + number},
                                      {"fechaInicialPlanilla", "2024-06-01"}, {"fechaFinalPlanilla", "2024-06-30"},
                                      {"fechaInicioPlanillaDeCaja", "2024-05-15"}, {"fechaFinPlanillaDeCaja", "2024-05-31"},
-                                     {"idUsuario", "3"}, {"mes", "JUNIO"}});
+                                     {"idUsuario", "3"}, {"mes", "JUNIO"}}, manager);
                 if (r.body == "positivo")
                     ++registered;
                 else if (r.body == "negativo")
@@ -53,16 +58,16 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
                 else
                     ++failures;
                 // Every payroll still registered gets processing attempts from all writers.
-                const std::string list = post(base + "/cargarPlanilla.php", {}).body;
+                const std::string list = postWithCookie(base + "/cargarPlanilla.php", {}, manager).body;
                 static const std::regex registeredRow(R"re("idPlanilla":"(\d+)","numeroPlanilla":"\d+","estadoPlanilla":"REGISTRADO")re");
                 for (auto it = std::sregex_iterator(list.begin(), list.end(), registeredRow); it != std::sregex_iterator();
                      ++it) {
                     const std::string id = (*it)[1];
                     if (id == "3")
                         continue; // the seeded May payroll stays as it is
-                    if (post(base + "/cargarDatosDeCaja.php", {{"idPlanilla", id}}).body == "positivo") {
+                    if (postWithCookie(base + "/cargarDatosDeCaja.php", {{"idPlanilla", id}}, manager).body == "positivo") {
                         ++processed;
-                        if (post(base + "/anularPlanilla.php", {{"idPlanilla", id}, {"idUsuario", "3"}}).body
+                        if (postWithCookie(base + "/anularPlanilla.php", {{"idPlanilla", id}, {"idUsuario", "3"}}, manager).body
                             == "positivo")
                             ++annulled;
                         else
@@ -80,8 +85,8 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
                 if (post(base + "/logout.php", {{"usuario", "cajero"}, {"contrasena", server.password()}}).body
                     != R"([{"perfil":"CAJA","idUsuario":"4"}])")
                     ++failures;
-                if (post(base + "/gestionadorBuscarFacultadTipoGestion.php",
-                         {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}})
+                if (postWithCookie(base + "/gestionadorBuscarFacultadTipoGestion.php",
+                         {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}}, manager)
                         .body.rfind("[{", 0)
                     != 0)
                     ++failures;
@@ -104,7 +109,7 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
 
     // One new payroll per successful registration, never two live ones for June,
     // and each processed exactly once (its annulment then succeeded exactly once).
-    const std::string list = post(base + "/cargarPlanilla.php", {}).body;
+    const std::string list = postWithCookie(base + "/cargarPlanilla.php", {}, manager).body;
     EXPECT_EQ(countOf(list, "\"descripcionPlanilla\":\"CARGA "), registered.load());
     EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"ANULADO\""), 1 + annulled.load());
     EXPECT_LE(registered.load() - annulled.load(), 1) << "at most one June payroll is live";
@@ -113,7 +118,7 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
     EXPECT_EQ(annulled.load(), processed.load());
     EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"PROCESADO\""), 1) << "only the seeded April payroll";
     // The annulled June payrolls left nothing for the cashier.
-    EXPECT_EQ(post(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body, "negativo");
+    EXPECT_EQ(postWithCookie(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}, cashier).body, "negativo");
 }
 
 } // namespace

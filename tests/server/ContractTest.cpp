@@ -2,6 +2,9 @@
 // member names (in order) of the list answers the client loads.
 #include "SuiteServer.h"
 
+#include "Database.h"
+#include "Passwords.h"
+
 #include <regex>
 
 using namespace servertest;
@@ -115,12 +118,13 @@ TEST_F(Contract, ListAnswersCarryExactlyTheMembersTheClientReads)
 TEST(ContractBytes, ListAnswerIsExactJsonWithEscapes)
 {
     ServerFixture server; // its own: this test adds a holiday
+    SeededSessions sessions(server.baseUrl(), server.password());
     const std::string description = "DIA \"ANDINO\" C:\\RUTA\ttab\nlinea\r\x01\x1F\x7F A\xC3\x91O \xE2\x82\xAC";
-    ASSERT_EQ(post(server.baseUrl() + "/grabarRegistroFeriado.php",
+    ASSERT_EQ(sessions.post("/grabarRegistroFeriado.php",
                    {{"fechaFeriado", "2024-06-21"}, {"descripcionFeriado", description}, {"idUsuario", "3"}})
                   .body,
               "positivo");
-    EXPECT_EQ(post(server.baseUrl() + "/cargarDiasFeriados.php", {}).body,
+    EXPECT_EQ(sessions.post("/cargarDiasFeriados.php", {}).body,
               R"([{"idFeriado":"1","fechaFeriado":"2024-03-29","descripcionFeriado":"VIERNES SANTO",)"
               R"("estadoFeriado":"PROCESADO"},{"idFeriado":"3","fechaFeriado":"2024-04-10",)"
               R"("descripcionFeriado":"FERIADO RETIRADO","estadoFeriado":"ANULADO"},{"idFeriado":"2",)"
@@ -156,20 +160,35 @@ TEST_F(Contract, EmptyResultsAnswerNegativo)
 // The list loaders a fresh service feeds: a faculty list or the announcements
 // answer an empty array (the search window keeps its faculties, the
 // announcement list loads empty), the others the word the client tests for.
+// Its only user, written straight into the database, holds every profile.
 TEST(ContractEmpty, EmptyServiceAnswersWhatEachLoaderExpects)
 {
     ServerFixture server("");
+    {
+        server::Database db(server.databasePath());
+        db.query("INSERT INTO users(full_name, ci, phone, email, username, password_hash, state) "
+                 "VALUES ('PRIMER USUARIO', '1', '2', 'primero@velunda.test', 'primero', ?1, 'ACTIVO')")
+            .bind(1, server::hashPassword(server.password()))
+            .run();
+        const std::int64_t user = db.lastInsertId();
+        for (const char* role : {"REGISTRADOR", "RESPONSABLE KEM", "ADMINISTRADOR", "COMUNICADOR"}) {
+            db.query("INSERT INTO roles(name) VALUES (?1)").bind(1, role).run();
+            db.query("INSERT INTO user_roles(user_id, role_id, state) VALUES (?1, ?2, 'ACTIVO')")
+                .bind(1, user)
+                .bind(2, db.lastInsertId())
+                .run();
+        }
+    }
+    SeededSessions sessions(server.baseUrl(), server.password());
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"/obtenerFacultadFolder.php", "[]"},
         {"/obtenerFacultadGestor.php", "[]"},
         {"/cargarDetalleComunicado.php", "[]"},
-        {"/detalleUsuario.php", "negativo"},
-        {"/detalleRol.php", "negativo"},
         {"/cargarPlanilla.php", "negativo"},
         {"/cargarDiasFeriados.php", "negativo"},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(post(server.baseUrl() + path, {}).body, expected) << path;
+        EXPECT_EQ(postWithCookie(server.baseUrl() + path, {}, sessions.of("primero")).body, expected) << path;
 }
 
 // What the writing commands accept. Text limits count characters as the
@@ -177,6 +196,7 @@ TEST(ContractEmpty, EmptyServiceAnswersWhatEachLoaderExpects)
 TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
 {
     ServerFixture server;
+    SeededSessions sessions(server.baseUrl(), server.password());
     auto repeat = [](const std::string& piece, int times) {
         std::string out;
         for (int i = 0; i < times; ++i)
@@ -231,7 +251,7 @@ TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
          "procesado"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(post(server.baseUrl() + c.path, c.fields).body, c.expected)
+        EXPECT_EQ(sessions.post(c.path, c.fields).body, c.expected)
             << c.path << " " << encodeFields(c.fields).substr(0, 120);
 }
 
@@ -239,19 +259,20 @@ TEST(ContractLimits, WritingCommandsAcceptWhatTheClientSends)
 TEST(ContractLimits, FolderDocumentIsRecordedOnlyForARegistrar)
 {
     ServerFixture server;
+    SeededSessions sessions(server.baseUrl(), server.password());
     // One page; the reader rebuilds the missing cross-reference table.
     const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
                             "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
                             "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
                             "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
-    ASSERT_EQ(upload(server.baseUrl() + "/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf).body, "positivo");
+    ASSERT_EQ(sessions.upload("/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf).body, "positivo");
     Fields record = {{"codigoKem", "202400005"}, {"gestion", "2024"}, {"idUsuario", "cajero"},
                      {"documento", "f2024000052024.pdf"}};
-    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "negativo");
+    EXPECT_EQ(sessions.post("/actualizarCampoDocumento.php", record).body, "negativo");
     record[2].second = "retirado";
-    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "negativo");
+    EXPECT_EQ(sessions.post("/actualizarCampoDocumento.php", record).body, "negativo");
     record[2].second = "registrador2";
-    EXPECT_EQ(post(server.baseUrl() + "/actualizarCampoDocumento.php", record).body, "positivo");
+    EXPECT_EQ(sessions.post("/actualizarCampoDocumento.php", record).body, "positivo");
 }
 
 // The announcement list shows at most 80 bytes of a document name: a long
@@ -259,10 +280,11 @@ TEST(ContractLimits, FolderDocumentIsRecordedOnlyForARegistrar)
 TEST(ContractLimits, LongAnnouncementDocumentNameFitsTheListColumn)
 {
     ServerFixture server;
+    SeededSessions sessions(server.baseUrl(), server.password());
     const std::string chosen = "1#" + std::string(150, 'x') + "-final.pdf";
-    ASSERT_EQ(upload(server.baseUrl() + "/uploadDocumentoComunicado.php", chosen, "%PDF-1.4\n%%EOF\n").body,
+    ASSERT_EQ(sessions.upload("/uploadDocumentoComunicado.php", chosen, "%PDF-1.4\n%%EOF\n").body,
               "positivo");
-    const std::string list = post(server.baseUrl() + "/cargarDetalleComunicado.php", {}).body;
+    const std::string list = sessions.post("/cargarDetalleComunicado.php", {}).body;
     const std::regex member(R"re("idComunicado":"1",[^}]*"documentoComunicado":"([^"]*)")re");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(list, match, member)) << list;
@@ -270,7 +292,7 @@ TEST(ContractLimits, LongAnnouncementDocumentNameFitsTheListColumn)
     EXPECT_LE(name.size(), 80u) << name;
     EXPECT_EQ(name.rfind("comunicado1_", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 10), "-final.pdf") << name;
-    EXPECT_EQ(get(server.baseUrl() + "/folders/" + name).status, 200);
+    EXPECT_EQ(sessions.get("/folders/" + name).status, 200);
 }
 
 TEST_F(Contract, UserListNeverCarriesPasswords)
@@ -342,13 +364,13 @@ TEST_F(Contract, MonthPaymentDetailListsValoradoPaymentsOfTheCashierPeriod)
 
 TEST_F(Contract, DocumentAreaServesStoredFilesOnly)
 {
-    const auto pdf = post(server_->baseUrl() + "/folders/f2024000012024.pdf", {});
+    const auto pdf = sessions_->post("/folders/f2024000012024.pdf", {});
     EXPECT_EQ(pdf.status, 200);
     EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(get(server_->baseUrl() + "/folders/comunicado2.pdf").status, 200);
+    EXPECT_EQ(sessions_->get("/folders/comunicado2.pdf").status, 200);
     for (const char* name : {"/folders/nothere.pdf", "/folders/..%2Fvelunda.db", "/folders/%2E%2E/velunda.db",
                              "/folders/.pending", "/folders/", "/folders/a%5Cb.pdf", "/folders/sub/x.pdf"}) {
-        const auto r = get(server_->baseUrl() + name);
+        const auto r = sessions_->get(name);
         EXPECT_EQ(r.status, 404) << name;
         EXPECT_EQ(r.body.find("SQLite"), std::string::npos) << name;
     }

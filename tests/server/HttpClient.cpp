@@ -110,18 +110,21 @@ Response postRaw(const std::string& url, const std::string& body, const std::vec
     return postBody(url, body, headers);
 }
 
-Response upload(const std::string& url, const std::string& fileName, const std::string& bytes)
+Response upload(const std::string& url, const std::string& fileName, const std::string& bytes, const std::string& cookie)
 {
     const std::string boundary = "00c0ffee_multipart_boundary";
     std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"" + fileName
         + "\"\r\nContent-Type: application/octet-string\r\n\r\n" + bytes + "\r\n--" + boundary + "--\r\n";
-    return postRaw(url, body, {"Content-Type: multipart/form-data; boundary=" + boundary});
+    std::vector<std::string> headers = {"Content-Type: multipart/form-data; boundary=" + boundary};
+    if (!cookie.empty())
+        headers.push_back("Cookie: " + cookie);
+    return postRaw(url, body, headers);
 }
 
-Response get(const std::string& url)
+Response get(const std::string& url, const std::string& cookie)
 {
     CURL* curl = curl_easy_init();
-    return perform(curl, url, nullptr);
+    return perform(curl, url, cookie.empty() ? nullptr : curl_slist_append(nullptr, ("Cookie: " + cookie).c_str()));
 }
 
 Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie)
@@ -135,6 +138,12 @@ Response postWithCookie(const std::string& url, const Fields& fields, const std:
 Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile)
 {
     return postBody(url, encodeFields(fields), {formType}, caFile);
+}
+
+std::string sessionOf(const Response& login)
+{
+    const std::string& header = login.setCookie;
+    return header.substr(0, header.find(';'));
 }
 
 } // namespace servertest

@@ -20,15 +20,19 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 Response post(const std::string& url, const Fields& fields);
 // POST of a body as given, with the given extra header lines.
 Response postRaw(const std::string& url, const std::string& body, const std::vector<std::string>& headers);
-// multipart/form-data POST with one file part "archivo".
-Response upload(const std::string& url, const std::string& fileName, const std::string& bytes);
-Response get(const std::string& url);
+// multipart/form-data POST with one file part "archivo"; the cookie as for postWithCookie.
+Response upload(const std::string& url, const std::string& fileName, const std::string& bytes,
+                const std::string& cookie = {});
+Response get(const std::string& url, const std::string& cookie = {});
 // URL-encoded POST over HTTPS trusting only the CA certificate in caFile (the peer and its
 // name are verified); throws when the transfer fails.
 Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile);
-// URL-encoded POST with a Cookie header (empty: none).
+// URL-encoded POST with a Cookie header ("name=token"; empty: none).
 Response postWithCookie(const std::string& url, const Fields& fields, const std::string& cookie);
 
 std::string encodeFields(const Fields& fields);
+
+// The "name=token" pair of a login answer's Set-Cookie header.
+std::string sessionOf(const Response& login);
 
 } // namespace servertest

@@ -1,6 +1,7 @@
 // The service's state machines end to end: payrolls, folder documents, ticket
 // windows, holidays, users and role assignments, password recovery.
 #include "HttpClient.h"
+#include "SeededSessions.h"
 #include "ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@ namespace {
 
 class States : public ::testing::Test {
 protected:
+    // The request in the session the client would send it in (SeededSessions::forRequest).
     Response call(const std::string& path, const Fields& fields = {})
     {
-        return post(server_.baseUrl() + path, fields);
+        return sessions_.post(path, fields);
     }
     // The state of the payroll whose member `member` is `value`.
     std::string payrollState(const std::string& value, const std::string& member = "idPlanilla")
@@ -33,6 +35,7 @@ protected:
         return body.substr(state, body.find('"', state) - state);
     }
     ServerFixture server_;
+    SeededSessions sessions_{server_.baseUrl(), server_.password()};
 };
 
 // A PDF of the given number of pages.
@@ -168,27 +171,27 @@ TEST_F(States, FolderDocumentLifecycle)
 {
     const std::string base = server_.baseUrl();
     // Folder 202400004 has no document yet.
-    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000000.pdf", pdf(2)).body, "positivo");
-    EXPECT_EQ(get(base + "/folders/f2024000042024.pdf").status, 404) << "not served before it is recorded";
+    EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000042024_1717000000.pdf", pdf(2)).body, "positivo");
+    EXPECT_EQ(sessions_.get("/folders/f2024000042024.pdf").status, 404) << "not served before it is recorded";
     const Fields record = {{"codigoKem", "202400004"}, {"gestion", "2024"}, {"idUsuario", "registrador"},
                            {"documento", "f2024000042024.pdf"}};
     EXPECT_EQ(call("/actualizarCampoDocumento.php", record).body, "positivo");
-    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 2);
+    EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000042024.pdf").body), 2);
     auto found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
     EXPECT_NE(found.find(R"("documento":"f2024000042024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
               std::string::npos)
         << found;
 
     // Another registrar cannot take over the registered document.
-    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000001.pdf", pdf(1)).body, "positivo");
+    EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000042024_1717000001.pdf", pdf(1)).body, "positivo");
     Fields other = record;
     other[2].second = "registrador2";
     EXPECT_EQ(call("/actualizarCampoDocumento.php", other).body, "negativo");
-    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 2) << "the stored document is untouched";
+    EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000042024.pdf").body), 2) << "the stored document is untouched";
 
     // Pages are appended to the stored document.
-    EXPECT_EQ(upload(base + "/uploadLazarusInsert.php", "f2024000042024_1717000002.pdf", pdf(3)).body, "positivo");
-    EXPECT_EQ(pageCount(get(base + "/folders/f2024000042024.pdf").body), 5);
+    EXPECT_EQ(sessions_.upload("/uploadLazarusInsert.php", "f2024000042024_1717000002.pdf", pdf(3)).body, "positivo");
+    EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000042024.pdf").body), 5);
     EXPECT_EQ(call("/bitacoraInsertar.php", {{"idUsuario", "registrador"}, {"documentoAfectado", "f2024000042024.pdf"}})
                   .body,
               "positivo");
@@ -196,13 +199,13 @@ TEST_F(States, FolderDocumentLifecycle)
     const Fields key = {{"codigoKem", "202400004"}, {"gestion", "2024"}};
     EXPECT_EQ(call("/verificarDocumento.php", key).body, "positivo");
     EXPECT_EQ(call("/verificarDocumento.php", key).body, "negativo");
-    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000042024_1717000003.pdf", pdf(1)).body, "negativo")
+    EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000042024_1717000003.pdf", pdf(1)).body, "negativo")
         << "a verified document is never replaced";
     EXPECT_EQ(call("/anularDocumento.php", key).body, "positivo");
     EXPECT_EQ(call("/anularDocumento.php", key).body, "negativo");
     found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
     EXPECT_NE(found.find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos) << found;
-    EXPECT_EQ(upload(base + "/uploadLazarusInsert.php", "f2024000042024_1717000004.pdf", pdf(1)).body, "negativo")
+    EXPECT_EQ(sessions_.upload("/uploadLazarusInsert.php", "f2024000042024_1717000004.pdf", pdf(1)).body, "negativo")
         << "nothing to append to";
 }
 
@@ -218,7 +221,7 @@ TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
 
     // An annulled document whose replacement was refused is not recorded again.
     ASSERT_EQ(call("/anularDocumento.php", {{"codigoKem", "202400001"}, {"gestion", "2024"}}).body, "positivo");
-    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000012024_1717000000.pdf", "not a pdf").body, "negativo");
+    EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000012024_1717000000.pdf", "not a pdf").body, "negativo");
     EXPECT_EQ(record("202400001", "registrador"), "negativo");
     EXPECT_NE(folder("202400001").find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos)
         << folder("202400001");
@@ -229,19 +232,19 @@ TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
     EXPECT_EQ(folder("202400003"), before);
 
     // An upload left waiting by a refused record is withdrawn by a later refused upload.
-    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf(2)).body, "positivo");
+    ASSERT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000052024_1717000000.pdf", pdf(2)).body, "positivo");
     EXPECT_EQ(record("202400005", "cajero"), "negativo");
-    EXPECT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000001.pdf", "%PDF-broken").body, "negativo");
+    EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000052024_1717000001.pdf", "%PDF-broken").body, "negativo");
     EXPECT_EQ(record("202400005", "registrador"), "negativo");
 
     // The ordinary way still works: upload, then record.
-    ASSERT_EQ(upload(base + "/uploadLazarus.php", "f2024000052024_1717000002.pdf", pdf(1)).body, "positivo");
+    ASSERT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000052024_1717000002.pdf", pdf(1)).body, "positivo");
     EXPECT_EQ(record("202400005", "registrador"), "positivo");
     EXPECT_EQ(record("202400005", "registrador"), "negativo") << "the upload was used up";
     EXPECT_NE(folder("202400005").find(R"("documento":"f2024000052024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
               std::string::npos)
         << folder("202400005");
-    EXPECT_EQ(pageCount(get(base + "/folders/f2024000052024.pdf").body), 1);
+    EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000052024.pdf").body), 1);
 }
 
 TEST_F(States, UploadsThatAreRefused)
@@ -255,7 +258,7 @@ TEST_F(States, UploadsThatAreRefused)
         {"f2024000042024.pdf", pdf(1)},         // not an upload name
     };
     for (const auto& [name, bytes] : cases)
-        EXPECT_EQ(upload(base + "/uploadLazarus.php", name, bytes).body, "negativo") << name;
+        EXPECT_EQ(sessions_.upload("/uploadLazarus.php", name, bytes).body, "negativo") << name;
     EXPECT_EQ(call("/actualizarCampoDocumento.php", {{"codigoKem", "202400005"}, {"gestion", "2024"},
                                                      {"idUsuario", "registrador"}, {"documento", "f2024000052024.pdf"}})
                   .body,
@@ -269,16 +272,16 @@ TEST_F(States, AnnouncementDocument)
                                                {"idUsuario", "6"}})
                   .body,
               "positivo");
-    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "4#informe final.pdf", pdf(1)).body,
+    EXPECT_EQ(sessions_.upload("/uploadDocumentoComunicado.php", "4#informe final.pdf", pdf(1)).body,
               "positivo");
     const auto list = call("/cargarDetalleComunicado.php").body;
     EXPECT_NE(list.find(R"("documentoComunicado":"comunicado4_informe_final.pdf","idUsuario":"6")"),
               std::string::npos)
         << list;
-    EXPECT_EQ(get(server_.baseUrl() + "/folders/comunicado4_informe_final.pdf").status, 200);
-    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "3#x.pdf", pdf(1)).body, "negativo")
+    EXPECT_EQ(sessions_.get("/folders/comunicado4_informe_final.pdf").status, 200);
+    EXPECT_EQ(sessions_.upload("/uploadDocumentoComunicado.php", "3#x.pdf", pdf(1)).body, "negativo")
         << "announcement 3 is withdrawn";
-    EXPECT_EQ(upload(server_.baseUrl() + "/uploadDocumentoComunicado.php", "x.pdf", pdf(1)).body, "negativo");
+    EXPECT_EQ(sessions_.upload("/uploadDocumentoComunicado.php", "x.pdf", pdf(1)).body, "negativo");
 }
 
 TEST_F(States, TicketWindows)

@@ -1,0 +1,159 @@
+#include "Permissions.h"
+
+#include "Database.h"
+#include "Text.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+namespace {
+
+constexpr std::string_view kRegistrador = "REGISTRADOR";
+constexpr std::string_view kResponsableKem = "RESPONSABLE KEM";
+constexpr std::string_view kCaja = "CAJA";
+constexpr std::string_view kComedor = "COMEDOR";
+constexpr std::string_view kAdministrador = "ADMINISTRADOR";
+constexpr std::string_view kComunicador = "COMUNICADOR";
+
+} // namespace
+
+const std::vector<Permission>& permissionTable()
+{
+    // Read it beside the client: each block is what one profile's windows send.
+    static const std::vector<Permission> table{
+        // The login window: the login, the recovery of a forgotten password, the session's end.
+        {"/logout.php", {}},
+        {"/cerrarSesion.php", {}},
+        {"/solicitarCodigoRecuperacion.php", {}},
+        {"/colocarCodigoRecuperacion.php", {}},
+        {"/cambiarContrasena.php", {}},
+
+        // ADMINISTRADOR, the administration window: users, roles and their assignments.
+        // The user list carries CI, phone and e-mail.
+        {"/detalleUsuario.php", {kAdministrador}},
+        {"/insertarUsuario.php", {kAdministrador}},
+        {"/modificarUsuario.php", {kAdministrador}},
+        {"/eliminarUsuario.php", {kAdministrador}},
+        {"/detalleRol.php", {kAdministrador}},
+        {"/grabarRolNuevo.php", {kAdministrador}},
+        {"/detalleRolUsuario.php", {kAdministrador}},
+        {"/insertarRolParaUsuario.php", {kAdministrador}},
+        {"/anularAsignacionRol.php", {kAdministrador}},
+        {"/reactivarAsignacionRol.php", {kAdministrador}},
+        {"/detalleBitacora.php", {kAdministrador}},
+        // The announcements window: from the administration window's menu, and COMUNICADOR's
+        // own window.
+        {"/cargarDetalleComunicado.php", {kAdministrador, kComunicador}},
+        {"/insertarComunicado.php", {kAdministrador, kComunicador}, Actor::Id},
+        {"/uploadDocumentoComunicado.php", {kAdministrador, kComunicador}},
+
+        // REGISTRADOR, the digitization page: folder searches, uploads, the document viewer
+        // and the digitization report.
+        {"/obtenerFacultadFolder.php", {kRegistrador}},
+        {"/buscarFacultadTipoGestion.php", {kRegistrador}},
+        {"/buscarCodigoKem.php", {kRegistrador}},
+        {"/uploadLazarus.php", {kRegistrador}},
+        {"/uploadLazarusInsert.php", {kRegistrador}},
+        {"/actualizarCampoDocumento.php", {kRegistrador}, Actor::Username},
+        {"/verificarDocumento.php", {kRegistrador}},
+        {"/bitacoraInsertar.php", {kRegistrador}, Actor::Username},
+        {"/imprimirDetalleDigitalizacion.php", {kRegistrador}, Actor::Username},
+        {kDocumentsPath, {kRegistrador}},
+        // The page offers the annul of a document only to a user who is also ADMINISTRADOR.
+        {"/anularDocumento.php", {kAdministrador}},
+
+        // RESPONSABLE KEM, the payroll page: payrolls and their commands, their reports (the
+        // cheque, ticket and dining reports of the cashier and dining folders included), the
+        // holders' list, the holiday calendar and a payroll's ticket windows.
+        {"/cargarPlanilla.php", {kResponsableKem}},
+        {"/grabarPlanilla.php", {kResponsableKem}, Actor::Id},
+        {"/cargarDatosDeCaja.php", {kResponsableKem}, Actor::Id},
+        {"/verificarPlanilla.php", {kResponsableKem}, Actor::Id},
+        {"/anularPlanilla.php", {kResponsableKem}, Actor::Id},
+        {"/verPlanilla.php", {kResponsableKem}},
+        {"/verPlanillaBanco.php", {kResponsableKem}},
+        {"/reporteGeneral.php", {kResponsableKem}},
+        {"/imprimirDetalleMes.php", {kResponsableKem}},
+        {"/imprimirCheque.php", {kResponsableKem}},
+        {"/imprimirDetalleComedor.php", {kResponsableKem}},
+        {"/imprimirTicket.php", {kResponsableKem}},
+        {"/estadisticaFacultadDias.php", {kResponsableKem}},
+        {"/gestionadorBuscarFacultadTipoGestion.php", {kResponsableKem}},
+        {"/obtenerFacultadGestor.php", {kResponsableKem}},
+        {"/modificarBecario.php", {kResponsableKem}},
+        {"/cargarDiasFeriados.php", {kResponsableKem}},
+        {"/grabarRegistroFeriado.php", {kResponsableKem}, Actor::Id},
+        {"/anularDiasFeriados.php", {kResponsableKem}, Actor::Id},
+        {"/cargarDetalleFechaHoraTalonario.php", {kResponsableKem}},
+        {"/grabarFechaHora.php", {kResponsableKem}, Actor::Id},
+        {"/procesarFechaHoraTalonario.php", {kResponsableKem}, Actor::Id},
+        {"/anularFechaHoraTalonario.php", {kResponsableKem}, Actor::Id},
+
+        // CAJA, the cashier page.
+        {"/cargarPlanillaParaCaja.php", {kCaja}},
+
+        // COMEDOR, the dining page.
+        {"/verificarConeccion.php", {kComedor}},
+    };
+    return table;
+}
+
+const Permission* permissionOf(std::string_view path)
+{
+    if (path.substr(0, kDocumentsPath.size()) == kDocumentsPath)
+        path = kDocumentsPath;
+    for (const Permission& permission : permissionTable())
+        if (permission.path == path)
+            return &permission;
+    return nullptr;
+}
+
+std::optional<Reply> checkPermission(Service& service, const Permission& permission, Request& request)
+{
+    if (permission.profiles.empty())
+        return std::nullopt;
+    if (!request.sessionUser)
+        return refusal(401);
+
+    // The user's name and active profiles, read now: a withdrawn role or user counts at once.
+    Database& db = service.db();
+    auto st = db.query("SELECT u.username, r.name FROM users u "
+                       "JOIN user_roles ur ON ur.user_id = u.id AND ur.state = 'ACTIVO' "
+                       "JOIN roles r ON r.id = ur.role_id "
+                       "WHERE u.id = ?1 AND u.state = 'ACTIVO'");
+    st.bind(1, *request.sessionUser);
+    std::string username;
+    bool allowed = false;
+    while (st.step()) {
+        username = st.text(0);
+        for (std::string_view profile : permission.profiles)
+            allowed = allowed || st.view(1) == profile;
+    }
+    if (!allowed)
+        return refusal(403);
+
+    if (permission.actor == Actor::None)
+        return std::nullopt;
+    auto field = request.fields.find("idUsuario");
+    if (field == request.fields.end())
+        return std::nullopt; // the endpoint answers a request without it as before
+    if (permission.actor == Actor::Id) {
+        if (parseId(field->second) != request.sessionUser)
+            return refusal(403);
+        field->second = std::to_string(*request.sessionUser);
+    } else if (field->second != username) {
+        return refusal(403);
+    }
+    return std::nullopt;
+}
+
+void requirePermissionsFor(const Router& router)
+{
+    for (const auto& [path, endpoint] : router.endpoints())
+        if (!permissionOf(path) || path == kDocumentsPath)
+            throw std::logic_error("no permission line for " + path);
+}
+
+} // namespace server
