@@ -16,6 +16,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/FailureWays.h"
 
 #include <QDir>
@@ -325,6 +326,7 @@ protected:
     {
         initTransport();
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        signIn(u"admin"_s);
         CargarDetalleUsuario();
         ASSERT_EQ(users().rowCount(), 10);
     }
@@ -358,6 +360,7 @@ TEST(UserCells, EachActionInEachState)
         SCOPED_TRACE(std::string(c.action) + " on user " + std::to_string(c.id));
         ServerFixture server;
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        signIn(u"admin"_s);
         ScriptedDialogs dialogs;
         FreshWindows windows;
         TFormDetalleUsuario& usuarios = FormDetalleUsuario();
@@ -473,9 +476,10 @@ TEST(AnnouncementUpload, Cases)
         SCOPED_TRACE(c.name);
         ServerFixture server;
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        const qint32 author = signIn(u"comunicador"_s);
         ScriptedDialogs dialogs;
         FreshWindows windows;
-        FormAdministracion().IdUsuario = 6;
+        FormAdministracion().IdUsuario = author;
         TFormDetalleComunicado& comunicados = FormDetalleComunicado();
         CargarDetalleComunicado();
         ASSERT_EQ(comunicados.MemDataset1.rowCount(), 3);
@@ -521,7 +525,10 @@ TEST(AnnouncementUpload, Cases)
                                        u"documentoComunicado"_s);
         if (c.then == Then::Uploaded) {
             ASSERT_FALSE(documento.isEmpty());
-            EXPECT_EQ(PostForm(u"/folders/"_s + documento, {}), bytes);
+            // Stored documents are served to REGISTRADOR only: the file is read where the service keeps it.
+            QFile stored(QString::fromStdString(server.documentsDir()) + u'/' + documento);
+            ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+            EXPECT_EQ(stored.readAll(), bytes);
         } else if (c.idComunicado == 1) {
             EXPECT_TRUE(documento.isEmpty());
         }

@@ -11,6 +11,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
@@ -270,6 +271,7 @@ TEST(CashierAgainstService, AMonthOfTheTestDataLoadsWithItsTotal)
     ScriptedDialogs dialogs;
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    signIn(u"cajero"_s);
     child<QComboBox>(&FormConsultaCaja(), "ComboBox1")->setCurrentIndex(2);   // Marzo
     child<QLineEdit>(&FormConsultaCaja(), "Edit2")->setText(u"2024"_s);
     FormConsultaCaja().SpeedButton1Click();

@@ -4,6 +4,7 @@
 #include "cashier/TFormImprimirCheque.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@ class ImprimirChequeTest : public ::testing::Test {
 protected:
     ServerFixture server;
     ScriptedDialogs dialogs;
-    void SetUp() override { settings().serverBaseUrl = QString::fromStdString(server.baseUrl()); }
+    void SetUp() override
+    {
+        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        signIn(QStringLiteral("responsable"));
+    }
 };
 
 TEST_F(ImprimirChequeTest, AProcessedPayrollPreviewsOneChequePerHolderPaidByCheque)

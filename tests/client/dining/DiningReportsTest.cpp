@@ -14,6 +14,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ReportChecks.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 
 #include <QLocale>
 
@@ -159,6 +160,7 @@ TEST_F(DiningReports, FailedLoadsPreviewNothing)
     initTransport();
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    signIn(u"responsable"_s);
     {
         ScriptedDialogs dialogs;
         ImprimirTicket(u"1"_s);

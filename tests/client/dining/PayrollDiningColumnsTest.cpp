@@ -15,6 +15,7 @@
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/LoginState.h"
 
 #include <QAbstractItemModel>
@@ -73,7 +74,7 @@ TEST(PayrollDiningColumns, EachColumnInEachState)
     initTransport();
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    loginState().IdUsuario = 3;
+    signIn(u"responsable"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " on payroll " + std::to_string(c.idPlanilla));
         ScriptedDialogs dialogs;
@@ -124,7 +125,7 @@ TEST(PayrollDiningColumns, AddProcessPrintAndAnnulAWindow)
     initTransport();
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    loginState().IdUsuario = 3;
+    signIn(u"responsable"_s);
     ScriptedDialogs dialogs;
     FreshWindows windows;
     TabSheetGestionador& page = payrollPage();

@@ -14,6 +14,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
@@ -493,7 +494,7 @@ TEST_F(Page, UploadAndInsertAgainstTheService)
     } restore;
     settings().workFolder = dir.filePath(u"trabajo"_s) + u'/';
     ASSERT_FALSE(QFileInfo::exists(temporalFolder()));
-    user(u"reg10"_s);
+    signIn(u"reg10"_s);
     auto* box = child<QLineEdit>(&FormBuscarCodigoKems(), "EditCodigoKem");
     box->setText(u"202400004"_s);
     BuscarPorCodigoKems(box);

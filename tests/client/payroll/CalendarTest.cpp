@@ -10,6 +10,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/LoginState.h"
 
 #include <QDateEdit>
@@ -106,7 +107,7 @@ protected:
     void SetUp() override
     {
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        loginState().IdUsuario = kResponsable;
+        ASSERT_EQ(signIn(u"responsable"_s), kResponsable);
     }
     // Registers through the window as the user would: the date, the typed description, Aceptar.
     void registerHoliday(QDate date, const QString& typed)

@@ -16,6 +16,7 @@
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/FailureWays.h"
 #include "ui/LoginState.h"
 
@@ -280,7 +281,7 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
     FreshWindows windows;
     initTransport();
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    loginState().IdUsuario = 3;
+    signIn(u"responsable"_s);
     TabSheetGestionador& page = payrollPage();
     auto* inner = child<QStackedWidget>(&page, "PageControl2");
     ASSERT_EQ(inner->indexOf(child<QWidget>(&page, "becarios")), 0);

@@ -14,6 +14,7 @@
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
@@ -46,7 +47,7 @@ protected:
     {
         initTransport();
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        loginState().IdUsuario = 3;   // "responsable", RESPONSABLE KEM
+        signIn(u"responsable"_s);
         loginState().Procesando = false;
         CargarPlanilla();
         ASSERT_EQ(rows().rowCount(), 4);
@@ -141,10 +142,10 @@ TEST(PayrollStateTable, EachActionInEachState)
         SCOPED_TRACE(std::string(c.action) + " on " + c.state + (c.confirm ? "" : " (Cancel)"));
         ServerFixture server;
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        signIn(u"responsable"_s);
         ScriptedDialogs dialogs;
         FreshWindows windows;
         TabSheetGestionador& page = payrollPage();
-        loginState().IdUsuario = 3;
         loginState().Procesando = false;
         CargarPlanilla();
 
@@ -300,16 +301,8 @@ TEST_F(PayrollPageTest, GridCellsAndTitlesReachTheirHandlers)
 TEST_F(PayrollPageTest, RegisterProcessVerifyAndPrintCheques)
 {
     // Log in as the service's RESPONSABLE KEM user.
-    RowSet login;
-    login.addTextColumn(u"perfil"_s, 100);
-    login.addTextColumn(u"idUsuario"_s, 20);
-    LoadJsonRows(PostForm(u"/logout.php"_s, {u"usuario=responsable"_s,
-                                             u"contrasena="_s + QString::fromStdString(server.password())}),
-                 login, sameNames({"perfil", "idUsuario"}));
-    ASSERT_EQ(login.rowCount(), 1);
-    ASSERT_EQ(login.text(0, 0), u"RESPONSABLE KEM"_s);
-    loginState().IdUsuario = login.text(0, 1).toInt();
-    loginState().Usuario = u"responsable"_s;
+    ASSERT_EQ(signIn(u"responsable"_s), 3);
+    ASSERT_EQ(loginState().Perfiles, QStringList{u"RESPONSABLE KEM"_s});
 
     // Register payroll 12 for June.
     dialogs.modalScripts.push_back([](QDialog* window) {

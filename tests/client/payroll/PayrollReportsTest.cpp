@@ -15,6 +15,7 @@
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "support/SignIn.h"
 
 #include <QFile>
 #include <QProcess>
@@ -223,6 +224,7 @@ TEST(PayrollReportLoads, AgainstTheService)
     FreshWindows windows;
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    signIn(u"responsable"_s);
     {
         ScriptedDialogs dialogs;
         VerPlanilla(u"2"_s, u"PROCESADO"_s);
