@@ -27,9 +27,11 @@ constexpr std::string_view kStateChanging[] = {
     // ticket windows
     "/grabarFechaHora.php", "/procesarFechaHoraTalonario.php", "/anularFechaHoraTalonario.php"};
 
+// Passwords ("contrasena" at login and recovery, "contrasenaUsuario" of a new user) and
+// recovery codes.
 bool isSecretField(const std::string& name)
 {
-    return name == "contrasena" || name == "codigoRecuperacion";
+    return name.rfind("contrasena", 0) == 0 || name == "codigoRecuperacion";
 }
 
 // "name=value" pairs in name order, each value cut to 100 bytes at a character boundary.

@@ -1,6 +1,7 @@
 #include "admin/TFormAdministracion.h"
 #include "ui_TFormAdministracion.h"
 
+#include "admin/TFormBitacora.h"
 #include "admin/TFormDetalleComunicado.h"
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleUsuario.h"
@@ -31,6 +32,7 @@ TFormAdministracion::TFormAdministracion(QWidget* parent) : QDialog(parent), ui(
     connectHandler(ui->Usuarios, &QAction::triggered, this, &TFormAdministracion::UsuariosClick);
     connectHandler(ui->Rol, &QAction::triggered, this, &TFormAdministracion::RolClick);
     connectHandler(ui->Comunicado, &QAction::triggered, this, &TFormAdministracion::ComunicadoClick);
+    connectHandler(ui->Bitacora, &QAction::triggered, this, &TFormAdministracion::BitacoraClick);
     connectHandler(ui->Salir, &QAction::triggered, this, &TFormAdministracion::SalirClick);
 }
 
@@ -67,6 +69,11 @@ void TFormAdministracion::RolClick()
 void TFormAdministracion::ComunicadoClick()
 {
     showAbove(&FormDetalleComunicado());
+}
+
+void TFormAdministracion::BitacoraClick()
+{
+    showAbove(&FormBitacora());
 }
 
 void TFormAdministracion::SalirClick()

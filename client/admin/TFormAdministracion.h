@@ -7,7 +7,8 @@
 namespace Ui { class TFormAdministracion; }
 
 // The administration window of the ADMINISTRADOR profile: a full-screen window whose only
-// content is its menu, leading to the user accounts, the roles and the announcements.
+// content is its menu, leading to the user accounts, the roles, the announcements and the
+// audit trail.
 // Every window it opens is kept above it.
 class TFormAdministracion : public QDialog {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     void UsuariosClick();
     void RolClick();
     void ComunicadoClick();
+    void BitacoraClick();
     void SalirClick();
 
 private:

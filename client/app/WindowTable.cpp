@@ -2,6 +2,7 @@
 
 #include "admin/AdminWorkPages.h"
 #include "admin/TFormAdministracion.h"
+#include "admin/TFormBitacora.h"
 #include "admin/TFormDetalleComunicado.h"
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleRolUsuario.h"
@@ -47,7 +48,8 @@ void create()
 // TFormDetalleFechaHoraTalonario, TFormImprimirTicket, TFormImprimirDetalleMes,
 // TFormImprimirDetalleDigitalizacion, TFormParametroImpresionDigitalizacion,
 // TFormConsultaCaja, TFormReporteGeneral, TFormReporteComensalesRecibieron,
-// TFormReporteComedor. Each window the program has takes its place in that order here.
+// TFormReporteComedor, then the windows added since: TFormBitacora. Each window the program
+// has takes its place in that order here.
 constexpr void (*kSecondaryWindows[])() = {
     create<TFormAdministracion>,
     create<TFormDetalleRolUsuario>,
@@ -73,6 +75,7 @@ constexpr void (*kSecondaryWindows[])() = {
     create<TFormReporteGeneral>,
     create<TFormReporteComensalesRecibieron>,
     create<TFormReporteComedor>,
+    create<TFormBitacora>,
 };
 
 } // namespace

@@ -89,6 +89,9 @@ struct Group {
     bool newPage = false;            // each group starts on a page of its own
     std::optional<Band> header;
     std::optional<Band> footer;
+    // The group is not split between pages where it need not be: a group that does not fit
+    // in what is left of the page, but would fit on a fresh one, starts a new page.
+    bool keepTogether = false;
 };
 
 struct Layout {

@@ -122,7 +122,8 @@ public:
             for (int g = level; g < groups; ++g) {
                 groupStart_[size_t(g)] = i;
                 detailCounts_[size_t(g + 1)] = 0;
-                if (layout_.groups[size_t(g)].newPage && bodyContent_) {
+                const Group& group = layout_.groups[size_t(g)];
+                if (bodyContent_ && (group.newPage || (group.keepTogether && !keptTogetherHere(g, i)))) {
                     finishPage(i);
                     startPage(i);
                 }
@@ -188,6 +189,28 @@ private:
     }
 
     int groupEnd(int g, int row) const { return groupEnds_[size_t(g)][size_t(row)]; }
+
+    static double heightOf(const std::optional<Band>& band) { return band ? band->height : 0; }
+
+    // Whether the group of level g that starts at row may start where the page is: it fits
+    // in what is left of the page, or would not fit on a fresh page either (a new page would
+    // then only leave space empty). Its height counts its header and footer, its rows and
+    // the headers and footers of the groups inside it.
+    bool keptTogetherHere(int g, int row) const
+    {
+        const int groups = int(layout_.groups.size());
+        const int end = groupEnd(g, row);
+        double height = heightOf(layout_.groups[size_t(g)].header) + heightOf(layout_.groups[size_t(g)].footer);
+        for (int r = row; r < end; ++r) {
+            height += heightOf(layout_.detail);
+            for (int inner = g + 1; inner < groups; ++inner)
+                if (r == row || groupEnd(inner, r - 1) == r)
+                    height += heightOf(layout_.groups[size_t(inner)].header)
+                        + heightOf(layout_.groups[size_t(inner)].footer);
+        }
+        const double freshTop = top_ + heightOf(layout_.pageHeader) + heightOf(layout_.columnHeader);
+        return y_ + height <= bodyBottom_ || freshTop + height > bodyBottom_;
+    }
 
     Range innermost(int row) const
     {

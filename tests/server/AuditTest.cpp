@@ -54,6 +54,11 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
     const std::string registrar = login("registrador", server_.password());
     ASSERT_FALSE(admin.empty());
     EXPECT_EQ(call("/grabarRolNuevo.php", {{"descripcionRol", "AUDITOR"}}, admin).body, "positivo");
+    EXPECT_EQ(call("/insertarUsuario.php",
+                   {{"nombreCompletoUsuario", "NUEVO"}, {"ciUsuario", ""}, {"celularUsuario", ""},
+                    {"correoElectronicoUsuario", ""}, {"nombreUsuario", "nuevo"}, {"contrasenaUsuario", "Clave-Del-Nuevo"}},
+                   admin).body,
+              "positivo");
     call("/detalleRol.php", {}, admin); // a read: not recorded
 
     EXPECT_EQ(call("/detalleBitacora.php", range, "").status, 401);
@@ -63,6 +68,8 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
     EXPECT_EQ(operations(rows.body), (std::vector<std::string>{
         "registrador 127.0.0.1 /detalleBitacora.php [fechaFin=" + today + "; fechaInicio=" + today + "] 403",
         " 127.0.0.1 /detalleBitacora.php [fechaFin=" + today + "; fechaInicio=" + today + "] 401",
+        "admin 127.0.0.1 /insertarUsuario.php [celularUsuario=; ciUsuario=; correoElectronicoUsuario=; "
+        "nombreCompletoUsuario=NUEVO; nombreUsuario=nuevo] positivo",
         "admin 127.0.0.1 /grabarRolNuevo.php [descripcionRol=AUDITOR] positivo",
         " 127.0.0.1 /logout.php [usuario=registrador] positivo",
         " 127.0.0.1 /logout.php [usuario=admin] positivo",
@@ -70,6 +77,7 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
     }));
     EXPECT_EQ(rows.body.find(server_.password()), std::string::npos);
     EXPECT_EQ(rows.body.find("Clave-Equivocada"), std::string::npos);
+    EXPECT_EQ(rows.body.find("Clave-Del-Nuevo"), std::string::npos);
 
     // One user's rows; another day's range has none.
     EXPECT_EQ(operations(call("/detalleBitacora.php", {{"fechaInicio", today}, {"fechaFin", today}, {"usuario", "registrador"}}, admin).body).size(), 1u);

@@ -166,6 +166,33 @@ TEST(Paginate, GroupsBreakWhenTheFieldChangesWithLocalNumbersSumsAndCounts)
     }
 }
 
+// Eight 100 px rows fit on a page. Groups of 3, 4, 2 and 9 rows: kept together, the group of
+// two that would straddle the first break starts page 2, and the group of nine, which no page
+// holds, runs on where it starts.
+TEST(Paginate, GroupsKeptTogetherStartANewPageOnlyWhereAFreshOneHoldsThem)
+{
+    Layout l = smallLayout();
+    Group entries;
+    entries.field = QStringLiteral("entry");
+    l.groups.push_back(entries);
+    TableRows rows({QStringLiteral("name"), QStringLiteral("entry")});
+    const std::pair<const char*, int> sizes[] = {{"A", 3}, {"B", 4}, {"C", 2}, {"D", 9}};
+    for (const auto& [entry, count] : sizes)
+        for (int i = 1; i <= count; ++i)
+            rows.append({QStringLiteral("%1%2").arg(QLatin1StringView(entry)).arg(i), QLatin1StringView(entry)});
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "kept together" : "split where the page ends");
+        l.groups[0].keepTogether = together;
+        const Document doc = Paginate(l, rows, prefixed());
+        QStringList pages;
+        for (const Page& page : doc.pages)
+            pages << stringsOf(page).filter(u"row:").join(u',').remove(QStringLiteral("row:"));
+        EXPECT_EQ(pages.join(u" | ").toStdString(),
+                  together ? "A1,A2,A3,B1,B2,B3,B4 | C1,C2,D1,D2,D3,D4,D5,D6 | D7,D8,D9"
+                           : "A1,A2,A3,B1,B2,B3,B4,C1 | C2,D1,D2,D3,D4,D5,D6,D7 | D8,D9");
+    }
+}
+
 TEST(Paginate, TextIsCutToWholeCharactersThatFitItsBox)
 {
     Layout l;
