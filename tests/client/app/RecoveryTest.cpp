@@ -159,7 +159,7 @@ TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
 
     requestCode(u"cajero@velunda.test"_s);
     EXPECT_EQ(dialogs.messages(), QStringList{u"Hay un problema con la conección con el servidor!!"_s});
-    EXPECT_EQ(sink.mails().size(), 1);
+    EXPECT_TRUE(sink.mails().isEmpty()) << "the workstation mails a code only for a service that answered 404";
     EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
 
     dialogs.log.clear();
@@ -168,8 +168,62 @@ TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
     EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
 }
 
-// A mail that does not go out stops the request: the general error handler shows the
-// mail transport's text, nothing is registered and the request page stays.
+// An office's own service that does not know the request: the workstation makes the code,
+// mails it through its own account and registers it, as it always did.
+TEST_F(RecoveryTest, ServiceWithoutTheRequestGetsTheWorkstationsCode)
+{
+    CaptureServer service;
+    settings().serverBaseUrl = service.baseUrl();
+    const QByteArray notFound = CaptureServer::response("404 Not Found", "Not Found");
+    service.reply(notFound);
+    service.reply(CaptureServer::response("200 OK", "positivo"));
+    service.reply(notFound);
+    service.reply(CaptureServer::response("200 OK", "negativo"));
+
+    requestCode(u"cajero@velunda.test"_s);
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>("Edit6"));
+
+    ASSERT_EQ(sink.mails().size(), 1);
+    const QJsonObject mail = sink.mails().front();
+    EXPECT_EQ(mail.value(u"mail_from"_s).toString(), SmtpSink::account());
+    EXPECT_EQ(mail.value(u"rcpt_tos"_s).toArray().toVariantList(), QVariantList{u"cajero@velunda.test"_s});
+    EXPECT_EQ(mail.value(u"subject"_s).toString(), u"Codigo para recuperar contraseña"_s);
+    // The display name is an encoded-word directly followed by the address.
+    EXPECT_TRUE(mail.value(u"raw"_s).toString().contains(
+        u"\r\nFrom: =?UTF-8?B?QWRtaW5pc3RyYWNpw7Nu?=<oficina@velunda.test>\r\n"_s));
+    EXPECT_TRUE(mail.value(u"raw"_s).toString().contains(u"\r\nSubject: =?UTF-8?B?"_s));
+    const QString first = codeOf(mail);
+    ASSERT_FALSE(first.isEmpty()) << mail.value(u"body"_s).toString().toStdString();
+
+    // The service was asked first, then given the mailed code.
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].startsWith("POST /solicitarCodigoRecuperacion.php "));
+    EXPECT_TRUE(requests[0].endsWith("\r\n\r\ncorreoElectronicoUsuario=cajero%40velunda.test")) << requests[0].toStdString();
+    EXPECT_TRUE(requests[1].startsWith("POST /colocarCodigoRecuperacion.php "));
+    EXPECT_TRUE(requests[1].endsWith("\r\n\r\ncodigoRecuperacion=" + first.toUtf8()
+                                     + "&correoElectronicoUsuario=cajero%40velunda.test"))
+        << requests[1].toStdString();
+
+    // A second request draws a new code; a service that does not register it shows nothing,
+    // and the change page follows all the same.
+    dialogs.log.clear();
+    control<QPushButton>("SpeedButton10")->click();
+    requestCode(u"nadie@velunda.test"_s);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
+    ASSERT_EQ(sink.mails().size(), 2);
+    EXPECT_NE(codeOf(sink.mails().back()), first);
+    EXPECT_EQ(service.requests().size(), 4u);
+}
+
+// For a service without the request, a mail that does not go out stops the request: the
+// general error handler shows the mail transport's text, nothing is registered and the
+// request page stays.
 TEST_F(RecoveryTest, MailFailuresRegisterNothing)
 {
     CaptureServer service;
@@ -198,6 +252,7 @@ TEST_F(RecoveryTest, MailFailuresRegisterNothing)
         qputenv("VELUNDA_SMTP_PASSWORD", SmtpSink::password().toUtf8());
         c.arrange();
         dialogs.log.clear();
+        service.reply(CaptureServer::response("404 Not Found", "Not Found"));
 
         requestCode(c.address);
 
@@ -210,7 +265,11 @@ TEST_F(RecoveryTest, MailFailuresRegisterNothing)
     }
     EXPECT_TRUE(sink.mails().isEmpty());
     EXPECT_TRUE(plain.mails().isEmpty());
-    EXPECT_TRUE(service.requests().empty());
+    // Only the requests for a code the service would mail: nothing was registered.
+    const auto requests = service.requests();
+    EXPECT_EQ(requests.size(), std::size(cases));
+    for (const QByteArray& request : requests)
+        EXPECT_TRUE(request.startsWith("POST /solicitarCodigoRecuperacion.php ")) << request.toStdString();
 }
 
 TEST_F(RecoveryTest, ChangeChecksRunInOrder)
