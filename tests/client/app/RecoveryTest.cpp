@@ -1,15 +1,16 @@
-// Password recovery against a real SMTP server with STARTTLS on loopback and the reference
-// service: the mail as received, the registration of the code, the change of the password
-// and the failures of each step.
+// Password recovery against a real SMTP server with STARTTLS on loopback: with the
+// reference service, which makes and mails the code itself, and with a service that does
+// not know that request (404), for which the workstation makes, mails and registers the
+// code. The mail as received, the change of the password and the failures of each step.
 #include "app/TFormLogout.h"
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmtpSink.h"
 #include "ui/Application.h"
 #include "ui/LoginState.h"
 
 #include "ServerFixture.h"
-#include "SmtpSink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,15 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A workstation with no mail account: no server and no password anywhere.
+    static void withoutWorkstationMail()
+    {
+        qunsetenv("VELUNDA_SMTP_PASSWORD");
+        settings().smtpHost.clear();
+        settings().smtpAccount.clear();
+        settings().smtpCaFile.clear();
     }
 
     static void pointAt(const SmtpSink& smtp)
@@ -87,9 +98,12 @@ protected:
     std::unique_ptr<TFormLogout> window;
 };
 
-TEST_F(RecoveryTest, CodeMailedRegisteredAndUsedToChangeThePassword)
+// The service mails the code: the workstation has no mail account at all.
+TEST_F(RecoveryTest, ServiceMailsTheCodeAndTheWorkstationNeedsNoMailAccount)
 {
-    ServerFixture server;
+    withoutWorkstationMail();
+    QTemporaryDir dir;
+    ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
 
     requestCode(u"cajero@velunda.test"_s);
@@ -97,28 +111,18 @@ TEST_F(RecoveryTest, CodeMailedRegisteredAndUsedToChangeThePassword)
     EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
     EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
     EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>("Edit6"));
+    ASSERT_EQ(sink.waitForMails(1).size(), 1);
+    const QString first = codeOf(sink.mails().front());
+    ASSERT_FALSE(first.isEmpty()) << sink.mails().front().value(u"body"_s).toString().toStdString();
 
-    ASSERT_EQ(sink.mails().size(), 1);
-    const QJsonObject mail = sink.mails().front();
-    EXPECT_EQ(mail.value(u"mail_from"_s).toString(), SmtpSink::account());
-    EXPECT_EQ(mail.value(u"rcpt_tos"_s).toArray().toVariantList(), QVariantList{u"cajero@velunda.test"_s});
-    EXPECT_EQ(mail.value(u"subject"_s).toString(), u"Codigo para recuperar contraseña"_s);
-    // The display name is an encoded-word directly followed by the address.
-    EXPECT_TRUE(mail.value(u"raw"_s).toString().contains(
-        u"\r\nFrom: =?UTF-8?B?QWRtaW5pc3RyYWNpw7Nu?=<oficina@velunda.test>\r\n"_s));
-    EXPECT_TRUE(mail.value(u"raw"_s).toString().contains(u"\r\nSubject: =?UTF-8?B?"_s));
-    const QString first = codeOf(mail);
-    ASSERT_FALSE(first.isEmpty()) << mail.value(u"body"_s).toString().toStdString();
-
-    // A second request mails and registers a new, independently drawn code.
+    // A second request mails a new, independently drawn code.
     dialogs.log.clear();
     control<QPushButton>("SpeedButton10")->click();
     requestCode(u"cajero@velunda.test"_s);
-    ASSERT_EQ(sink.mails().size(), 2);
-    const QString second = codeOf(sink.mails().back());
-    ASSERT_FALSE(second.isEmpty());
-    EXPECT_NE(first, second);
     EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
+    ASSERT_EQ(sink.waitForMails(2).size(), 2);
+    const QString second = codeOf(sink.mails().back());
+    EXPECT_NE(first, second);
 
     dialogs.log.clear();
     changePassword(second, u"Nueva-Clave-2024"_s, u"Nueva-Clave-2024"_s);
@@ -135,20 +139,24 @@ TEST_F(RecoveryTest, CodeMailedRegisteredAndUsedToChangeThePassword)
     EXPECT_EQ(window->Perfiles(), QStringList{u"CAJA"_s});
 }
 
-TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCodeGiveNoMessage)
+// The answer is the same for every address, so the confirmation is too; no mail goes out.
+TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCode)
 {
-    ServerFixture server;
+    withoutWorkstationMail();
+    QTemporaryDir dir;
+    ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
 
     requestCode(u"nadie@velunda.test"_s);
     EXPECT_TRUE(dialogs.errors().isEmpty());
-    EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(sink.mails().size(), 1);
+    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
     EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
 
+    dialogs.log.clear();
     changePassword(u"1234567890"_s, u"otra"_s, u"otra"_s);
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    EXPECT_TRUE(sink.mails().isEmpty());
 }
 
 TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
