@@ -13,7 +13,8 @@ namespace {
 
 // The commands of the contract, by area, and the login and recovery requests.
 constexpr std::string_view kStateChanging[] = {
-    "/logout.php", "/cerrarSesion.php", "/colocarCodigoRecuperacion.php", "/cambiarContrasena.php",
+    "/logout.php", "/cerrarSesion.php", "/solicitarCodigoRecuperacion.php", "/colocarCodigoRecuperacion.php",
+    "/cambiarContrasena.php",
     // users, roles and announcements
     "/insertarUsuario.php", "/modificarUsuario.php", "/eliminarUsuario.php", "/grabarRolNuevo.php",
     "/insertarRolParaUsuario.php", "/anularAsignacionRol.php", "/reactivarAsignacionRol.php",

@@ -1,5 +1,6 @@
 #include "Passwords.h"
 
+#include <cstdint>
 #include <semaphore>
 #include <stdexcept>
 
@@ -63,6 +64,17 @@ std::string hashRecoveryCode(std::string_view key, std::string_view code)
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(code.data()), code.size(),
                        reinterpret_cast<const unsigned char*>(key.data()), key.size());
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+std::string randomRecoveryCode()
+{
+    constexpr std::uint64_t kCodes = 9000000000;
+    std::uint64_t draw = 0;
+    do {
+        randombytes_buf(&draw, sizeof draw);
+        draw >>= 30; // 34 bits: below twice kCodes, so a draw is kept more often than not
+    } while (draw >= kCodes);
+    return std::to_string(1000000000 + draw);
 }
 
 std::string randomKey()

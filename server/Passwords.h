@@ -18,6 +18,8 @@ void burnPasswordCheck(std::string_view password);
 // Keyed hash of a recovery code (32 bytes), so that stored codes are useless
 // without the key kept in the database settings.
 std::string hashRecoveryCode(std::string_view key, std::string_view code);
+// A recovery code: ten decimal digits, uniform over 1000000000 to 9999999999.
+std::string randomRecoveryCode();
 std::string randomKey();
 std::string randomPassword();
 

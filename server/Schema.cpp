@@ -225,6 +225,13 @@ BEGIN SELECT RAISE(ABORT, 'the audit trail is append-only'); END;
 CREATE TRIGGER audit_log_no_delete BEFORE DELETE ON audit_log
 BEGIN SELECT RAISE(ABORT, 'the audit trail is append-only'); END;
 )sql",
+        // 7: recovery codes are made by the service and count the wrong codes tried while
+        // they live; codes that clients registered themselves before are void
+        R"sql(
+ALTER TABLE recovery_codes ADD COLUMN wrong_tries INTEGER NOT NULL DEFAULT 0;
+UPDATE recovery_codes SET used = 1;
+CREATE INDEX recovery_codes_user ON recovery_codes(user_id);
+)sql",
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include "Audit.h"
 #include "Database.h"
 #include "Json.h"
+#include "Mailer.h"
 #include "Schema.h"
 #include "Text.h"
 
@@ -69,6 +70,8 @@ Service::Service(std::string databasePath, std::string documentsDir)
     : databasePath_(std::move(databasePath)), documentsDir_(std::move(documentsDir))
 {
 }
+
+Service::~Service() = default;
 
 Database& Service::db()
 {

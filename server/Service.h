@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 namespace server {
 
 class Database;
+class Mailer;
 
 struct UploadedFile {
     std::string fileName; // as the client sent it in the part's header
@@ -58,6 +60,7 @@ void addTextRow(class JsonRows& rows, const class Statement& st, std::span<const
 class Service {
 public:
     Service(std::string databasePath, std::string documentsDir);
+    ~Service();
 
     // How long sessions live; whether the service is reached over HTTPS (cookies then
     // carry Secure). Set before the service starts answering.
@@ -65,6 +68,8 @@ public:
     bool secure = false;
     // Failed logins per user name.
     LoginThrottle loginThrottle;
+    // The service's outgoing mail (recovery codes); none: the service sends no mail.
+    std::unique_ptr<Mailer> mailer;
 
     // This thread's own connection (opened on first use).
     Database& db();

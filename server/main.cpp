@@ -3,14 +3,25 @@
 //   velunda-server --listen 127.0.0.1:PORT --db FILE --documents DIR [--seed demo|test|large]
 //                  [--tls-cert FILE --tls-key FILE | --plain-http]
 //                  [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]
+//                  [--smtp-host HOST [--smtp-port PORT] --smtp-account NAME [--smtp-from ADDRESS]
+//                   [--smtp-password-file FILE] [--smtp-ca-file FILE]]
 //
 // With a certificate and its key the service speaks HTTPS. Listening on an address other
 // than loopback in plain HTTP is refused unless --plain-http says so.
+//
+// With --smtp-host the service mails password-recovery codes itself, through that
+// submission server (port 587 unless given) as the account NAME (also the sender address
+// unless --smtp-from gives another). The account's password is read from the environment
+// variable VELUNDA_SMTP_PASSWORD or from the file given by --smtp-password-file (its first
+// line), never from the command line. The connection is upgraded with STARTTLS and the
+// server's certificate is verified against --smtp-ca-file, or the system's authorities;
+// only a server on a loopback address may go without STARTTLS.
 //
 // Port 0 picks a free port. The first line on standard output is
 // "listening on http://HOST:PORT". SIGINT and SIGTERM stop it cleanly.
 #include "Database.h"
 #include "HttpFront.h"
+#include "Mailer.h"
 #include "Passwords.h"
 #include "Schema.h"
 #include "Seed.h"
@@ -22,8 +33,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -43,8 +57,23 @@ int usage(const std::string& problem)
     std::cerr << "velunda-server: " << problem << "\n"
               << "usage: velunda-server --listen HOST:PORT --db FILE --documents DIR [--seed demo|test|large]\n"
               << "                      [--tls-cert FILE --tls-key FILE | --plain-http]\n"
-              << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n";
+              << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n"
+              << "                      [--smtp-host HOST [--smtp-port PORT] --smtp-account NAME [--smtp-from ADDRESS]\n"
+              << "                       [--smtp-password-file FILE] [--smtp-ca-file FILE]]\n"
+              << "The mail account's password: $VELUNDA_SMTP_PASSWORD or --smtp-password-file.\n";
     return 2;
+}
+
+// The first line of the file, without its line end; nothing when it cannot be read.
+std::optional<std::string> firstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 } // namespace
@@ -60,12 +89,18 @@ int main(int argc, char** argv)
     std::string tlsKey;
     std::string sessionIdle;
     std::string sessionMax;
+    std::string smtpPort = "587";
+    std::string smtpPasswordFile;
+    server::SmtpSettings smtp;
     bool plainHttp = false;
     // Every option but --plain-http takes the next argument as its value.
     const std::map<std::string, std::string*> valued = {
         {"--listen", &listen},           {"--db", &dbPath},          {"--documents", &documents},
         {"--seed", &seed},               {"--test-clock", &testClock}, {"--tls-cert", &tlsCert},
-        {"--tls-key", &tlsKey},          {"--session-idle", &sessionIdle}, {"--session-max", &sessionMax}};
+        {"--tls-key", &tlsKey},          {"--session-idle", &sessionIdle}, {"--session-max", &sessionMax},
+        {"--smtp-host", &smtp.host},     {"--smtp-port", &smtpPort},  {"--smtp-account", &smtp.account},
+        {"--smtp-from", &smtp.from},     {"--smtp-ca-file", &smtp.caFile},
+        {"--smtp-password-file", &smtpPasswordFile}};
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -73,6 +108,9 @@ int main(int argc, char** argv)
             plainHttp = true;
             continue;
         }
+        if (arg == "--smtp-password")
+            return usage("--smtp-password: a password on the command line is readable by every user of this "
+                         "machine; give it in $VELUNDA_SMTP_PASSWORD or --smtp-password-file");
         const auto option = valued.find(arg);
         if (option == valued.end())
             return usage("unknown argument " + arg);
@@ -93,6 +131,28 @@ int main(int argc, char** argv)
     }
     if (dbPath.empty() || documents.empty())
         return usage("--db and --documents are required");
+    if (smtp.configured()) {
+        const auto port = server::parseId(smtpPort);
+        if (!port || *port < 1 || *port > 65535)
+            return usage("bad port in --smtp-port");
+        smtp.port = static_cast<int>(*port);
+        if (smtp.account.empty())
+            return usage("--smtp-host needs --smtp-account");
+        if (!server::isSingleLine(smtp.host) || !server::isSingleLine(smtp.account) || !server::isSingleLine(smtp.from))
+            return usage("a mail setting holds a line break");
+        if (!smtpPasswordFile.empty()) {
+            const auto password = firstLine(smtpPasswordFile);
+            if (!password)
+                return usage("cannot read --smtp-password-file " + smtpPasswordFile);
+            smtp.password = *password;
+        } else if (const char* fromEnv = std::getenv("VELUNDA_SMTP_PASSWORD")) {
+            smtp.password = fromEnv;
+        }
+    } else {
+        for (const char* option : {"--smtp-port", "--smtp-account", "--smtp-from", "--smtp-password-file", "--smtp-ca-file"})
+            if (given.count(option))
+                return usage(std::string(option) + " goes with --smtp-host");
+    }
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos)
         return usage("--listen wants HOST:PORT");
@@ -141,6 +201,8 @@ int main(int argc, char** argv)
         server::Service service(dbPath, std::filesystem::absolute(documents).string());
         service.sessionLimits = sessionLimits;
         service.secure = tls;
+        if (smtp.configured())
+            service.mailer = std::make_unique<server::Mailer>(smtp);
         if (!testClock.empty())
             server::useTestClock(testClock);
         {

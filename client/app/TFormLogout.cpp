@@ -43,6 +43,9 @@ namespace {
 const QString kMensajeErrorServidor = u"Error en el servidor!!!"_s;
 const QString kMensajeNoAutorizado = u"Usuario no autorizado!!!"_s;
 const QString kMensajeApacheInactivo = u"El servidor apache no esta activo!!!"_s;
+const QString kMensajeSinConeccion = u"Hay un problema con la conección con el servidor!!"_s;
+const QString kMensajeCodigoEnviado =
+    u"Se envio un codigo de recuperación de su contraseña a su correo electronico. Por favor revice. Gracias!!"_s;
 
 // The shell's own pages and their places in PageControl1; the work pages bring theirs.
 struct ShellPage {
@@ -397,9 +400,30 @@ void TFormLogout::SpeedButton4Click()
     ui->Edit5->setFocus();
 }
 
+// The service makes the code, mails it and keeps only its hash; this workstation then
+// needs no mail account. Only a service without that endpoint (404: an office's own
+// service) leaves making and mailing the code to the workstation.
 void TFormLogout::SpeedButton7Click()
 {
     const QString correo = ui->Edit5->text();
+    long status = 0;
+    const QByteArray answer = answerOrEmpty(kMensajeSinConeccion, [&] {
+        const HttpResponse response =
+            PostFormWithStatus(u"/solicitarCodigoRecuperacion.php"_s, {u"correoElectronicoUsuario="_s + correo});
+        status = response.status;
+        return response.body;
+    });
+    if (status == 404) {
+        mailOwnCode(correo);
+        return;
+    }
+    if (isPositivo(answer))
+        dialogs().message(kMensajeCodigoEnviado);
+    showChangePage();
+}
+
+void TFormLogout::mailOwnCode(const QString& correo)
+{
     const QString codigo = NuevoCodigoRecuperacion();
     {
         WaitCursor wait;
@@ -415,13 +439,17 @@ void TFormLogout::SpeedButton7Click()
         SendMail(server, mail);
     }
 
-    const QByteArray answer = answerOrEmpty(u"Hay un problema con la conección con el servidor!!"_s, [&] {
+    const QByteArray answer = answerOrEmpty(kMensajeSinConeccion, [&] {
         return PostForm(u"/colocarCodigoRecuperacion.php"_s,
                         {u"codigoRecuperacion="_s + codigo, u"correoElectronicoUsuario="_s + correo});
     });
     if (isPositivo(answer))
-        dialogs().message(u"Se envio un codigo de recuperación de su contraseña a su correo electronico. Por favor revice. Gracias!!"_s);
+        dialogs().message(kMensajeCodigoEnviado);
+    showChangePage();
+}
 
+void TFormLogout::showChangePage()
+{
     showPage(TabSheetCambiarContrasena);
     ui->Edit6->clear();
     ui->Edit7->clear();

@@ -65,7 +65,7 @@ public:
     void SpeedButton4Click();   // "¿Olvidaste tu contraseña?"
     void SpeedButton5Click();   // "Aceptar": act on the chosen profile
     void SpeedButton6Click();   // "Cancelar": back to the login page
-    void SpeedButton7Click();   // "Restablecer contraseña": mail and register a code
+    void SpeedButton7Click();   // "Restablecer contraseña": ask the service for a mailed code
     void SpeedButton8Click();   // "Volver Inicio"
     void SpeedButton9Click();   // "Restablecer contraseña": change the password
     void SpeedButton10Click();  // "Cancelar"
@@ -88,6 +88,12 @@ private:
     // then the cookie jar is emptied. A service that cannot be reached or that knows no
     // such endpoint changes nothing here.
     void endServiceSession();
+    // Makes a recovery code, mails it through the workstation's own mail account and
+    // registers it ("/colocarCodigoRecuperacion.php"), for a service that does not mail
+    // codes itself; then the change page.
+    void mailOwnCode(const QString& correo);
+    // The change page with empty boxes and the focus in the code box.
+    void showChangePage();
 
     Ui::TFormLogout* ui;
     bool painted_ = false;

@@ -64,11 +64,16 @@ QByteArray EncodeFormFields(const QStringList& fields)
 
 QByteArray PostForm(const QString& path, const QStringList& fields)
 {
+    return PostFormWithStatus(path, fields).body;
+}
+
+HttpResponse PostFormWithStatus(const QString& path, const QStringList& fields)
+{
     HttpRequest request;
     request.url = endpointUrl(path);
     request.body = EncodeFormFields(fields);
     request.headers = {"Content-Type: application/x-www-form-urlencoded", "Connection: close"};
-    return performRequest(request).body;
+    return performRequest(request);
 }
 
 QByteArray PostFile(const QString& path, const QString& fieldName, const QString& filePath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/Transport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,10 @@
 // Posts the field list (lines "name=value", in wire order) URL-encoded to
 // ServerBaseUrl + path and returns the response body unchanged, whatever the status.
 QByteArray PostForm(const QString& path, const QStringList& fields);
+
+// The same post, answering with the HTTP status beside the body: for the few callers that
+// must tell an endpoint the service does not have (404) from the endpoint's own answer.
+HttpResponse PostFormWithStatus(const QString& path, const QStringList& fields);
 
 // Uploads one local file as the only part of a multipart form post.
 QByteArray PostFile(const QString& path, const QString& fieldName, const QString& filePath);

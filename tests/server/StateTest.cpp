@@ -1,5 +1,5 @@
 // The service's state machines end to end: payrolls, folder documents, ticket
-// windows, holidays, users and role assignments, password recovery.
+// windows, holidays, users and role assignments (password recovery: RecoveryTest.cpp).
 #include "HttpClient.h"
 #include "SeededSessions.h"
 #include "ServerFixture.h"
@@ -384,36 +384,6 @@ TEST_F(States, UsersAndRoles)
               "negativo");
     EXPECT_EQ(call("/insertarRolParaUsuario.php", {{"idUsuario", "8"}, {"idRol", "3"}}).body, "negativo")
         << "no roles for a withdrawn user";
-}
-
-TEST_F(States, PasswordRecovery)
-{
-    const Fields code = {{"codigoRecuperacion", "4812345678"}, {"correoElectronicoUsuario", "CAJERO@velunda.test"}};
-    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", code).body, "positivo");
-    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "1234567890"},
-                                                      {"correoElectronicoUsuario", "nadie@velunda.test"}})
-                  .body,
-              "negativo");
-    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "1234567890"},
-                                                      {"correoElectronicoUsuario", "retirado@velunda.test"}})
-                  .body,
-              "negativo");
-    EXPECT_EQ(call("/colocarCodigoRecuperacion.php", {{"codigoRecuperacion", "12345"},
-                                                      {"correoElectronicoUsuario", "cajero@velunda.test"}})
-                  .body,
-              "negativo");
-
-    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345679"}, {"contrasena", "nueva"}}).body,
-              "negativo");
-    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345678"}, {"contrasena", "nueva-clave"}}).body,
-              "positivo");
-    EXPECT_EQ(call("/cambiarContrasena.php", {{"codigoRecuperacion", "4812345678"}, {"contrasena", "otra"}}).body,
-              "negativo")
-        << "a code is used once";
-    EXPECT_EQ(call("/logout.php", {{"usuario", "cajero"}, {"contrasena", "nueva-clave"}}).body,
-              R"([{"perfil":"CAJA","idUsuario":"4"}])");
-    EXPECT_EQ(call("/logout.php", {{"usuario", "cajero"}, {"contrasena", server_.password()}}).body,
-              "Acceso Denegado");
 }
 
 TEST_F(States, HolderUpdate)

@@ -1,15 +1,16 @@
-// Password recovery against a real SMTP server with STARTTLS on loopback and the reference
-// service: the mail as received, the registration of the code, the change of the password
-// and the failures of each step.
+// Password recovery against a real SMTP server with STARTTLS on loopback: with the
+// reference service, which makes and mails the code itself, and with a service that does
+// not know that request (404), for which the workstation makes, mails and registers the
+// code. The mail as received, the change of the password and the failures of each step.
 #include "app/TFormLogout.h"
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmtpSink.h"
 #include "ui/Application.h"
 #include "ui/LoginState.h"
 
 #include "ServerFixture.h"
-#include "SmtpSink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,15 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A workstation with no mail account: no server and no password anywhere.
+    static void withoutWorkstationMail()
+    {
+        qunsetenv("VELUNDA_SMTP_PASSWORD");
+        settings().smtpHost.clear();
+        settings().smtpAccount.clear();
+        settings().smtpCaFile.clear();
     }
 
     static void pointAt(const SmtpSink& smtp)
@@ -87,10 +98,95 @@ protected:
     std::unique_ptr<TFormLogout> window;
 };
 
-TEST_F(RecoveryTest, CodeMailedRegisteredAndUsedToChangeThePassword)
+// The service mails the code: the workstation has no mail account at all.
+TEST_F(RecoveryTest, ServiceMailsTheCodeAndTheWorkstationNeedsNoMailAccount)
+{
+    withoutWorkstationMail();
+    QTemporaryDir dir;
+    ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
+    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+
+    requestCode(u"cajero@velunda.test"_s);
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>("Edit6"));
+    ASSERT_EQ(sink.waitForMails(1).size(), 1);
+    const QString first = codeOf(sink.mails().front());
+    ASSERT_FALSE(first.isEmpty()) << sink.mails().front().value(u"body"_s).toString().toStdString();
+
+    // A second request mails a new, independently drawn code.
+    dialogs.log.clear();
+    control<QPushButton>("SpeedButton10")->click();
+    requestCode(u"cajero@velunda.test"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
+    ASSERT_EQ(sink.waitForMails(2).size(), 2);
+    const QString second = codeOf(sink.mails().back());
+    EXPECT_NE(first, second);
+
+    dialogs.log.clear();
+    changePassword(second, u"Nueva-Clave-2024"_s, u"Nueva-Clave-2024"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Se cambio su contraseña exitosamente!!!"_s});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+
+    // The new password logs in.
+    dialogs.log.clear();
+    control<QLineEdit>("Edit1")->setText(u"cajero"_s);
+    control<QLineEdit>("Edit2")->setText(u"Nueva-Clave-2024"_s);
+    window->SpeedButton1Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
+    EXPECT_EQ(window->Perfiles(), QStringList{u"CAJA"_s});
+}
+
+// The answer is the same for every address, so the confirmation is too; no mail goes out.
+TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCode)
+{
+    withoutWorkstationMail();
+    QTemporaryDir dir;
+    ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
+    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+
+    requestCode(u"nadie@velunda.test"_s);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
+
+    dialogs.log.clear();
+    changePassword(u"1234567890"_s, u"otra"_s, u"otra"_s);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    EXPECT_TRUE(sink.mails().isEmpty());
+}
+
+TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
 {
     ServerFixture server;
     settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    server.stop();
+
+    requestCode(u"cajero@velunda.test"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Hay un problema con la conección con el servidor!!"_s});
+    EXPECT_TRUE(sink.mails().isEmpty()) << "the workstation mails a code only for a service that answered 404";
+    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
+
+    dialogs.log.clear();
+    changePassword(u"1234567890"_s, u"otra"_s, u"otra"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Existe un error de conección"_s});
+    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+}
+
+// An office's own service that does not know the request: the workstation makes the code,
+// mails it through its own account and registers it, as it always did.
+TEST_F(RecoveryTest, ServiceWithoutTheRequestGetsTheWorkstationsCode)
+{
+    CaptureServer service;
+    settings().serverBaseUrl = service.baseUrl();
+    const QByteArray notFound = CaptureServer::response("404 Not Found", "Not Found");
+    service.reply(notFound);
+    service.reply(CaptureServer::response("200 OK", "positivo"));
+    service.reply(notFound);
+    service.reply(CaptureServer::response("200 OK", "negativo"));
 
     requestCode(u"cajero@velunda.test"_s);
     ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
@@ -110,66 +206,32 @@ TEST_F(RecoveryTest, CodeMailedRegisteredAndUsedToChangeThePassword)
     const QString first = codeOf(mail);
     ASSERT_FALSE(first.isEmpty()) << mail.value(u"body"_s).toString().toStdString();
 
-    // A second request mails and registers a new, independently drawn code.
+    // The service was asked first, then given the mailed code.
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].startsWith("POST /solicitarCodigoRecuperacion.php "));
+    EXPECT_TRUE(requests[0].endsWith("\r\n\r\ncorreoElectronicoUsuario=cajero%40velunda.test")) << requests[0].toStdString();
+    EXPECT_TRUE(requests[1].startsWith("POST /colocarCodigoRecuperacion.php "));
+    EXPECT_TRUE(requests[1].endsWith("\r\n\r\ncodigoRecuperacion=" + first.toUtf8()
+                                     + "&correoElectronicoUsuario=cajero%40velunda.test"))
+        << requests[1].toStdString();
+
+    // A second request draws a new code; a service that does not register it shows nothing,
+    // and the change page follows all the same.
     dialogs.log.clear();
     control<QPushButton>("SpeedButton10")->click();
-    requestCode(u"cajero@velunda.test"_s);
-    ASSERT_EQ(sink.mails().size(), 2);
-    const QString second = codeOf(sink.mails().back());
-    ASSERT_FALSE(second.isEmpty());
-    EXPECT_NE(first, second);
-    EXPECT_EQ(dialogs.messages(), QStringList{kEnviado});
-
-    dialogs.log.clear();
-    changePassword(second, u"Nueva-Clave-2024"_s, u"Nueva-Clave-2024"_s);
-    EXPECT_EQ(dialogs.messages(), QStringList{u"Se cambio su contraseña exitosamente!!!"_s});
-    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
-
-    // The new password logs in.
-    dialogs.log.clear();
-    control<QLineEdit>("Edit1")->setText(u"cajero"_s);
-    control<QLineEdit>("Edit2")->setText(u"Nueva-Clave-2024"_s);
-    window->SpeedButton1Click();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_EQ(window->currentPageName(), u"TabSheetRoles"_s);
-    EXPECT_EQ(window->Perfiles(), QStringList{u"CAJA"_s});
-}
-
-TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCodeGiveNoMessage)
-{
-    ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-
     requestCode(u"nadie@velunda.test"_s);
     EXPECT_TRUE(dialogs.errors().isEmpty());
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(sink.mails().size(), 1);
     EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
-
-    changePassword(u"1234567890"_s, u"otra"_s, u"otra"_s);
-    EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
+    ASSERT_EQ(sink.mails().size(), 2);
+    EXPECT_NE(codeOf(sink.mails().back()), first);
+    EXPECT_EQ(service.requests().size(), 4u);
 }
 
-TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
-{
-    ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    server.stop();
-
-    requestCode(u"cajero@velunda.test"_s);
-    EXPECT_EQ(dialogs.messages(), QStringList{u"Hay un problema con la conección con el servidor!!"_s});
-    EXPECT_EQ(sink.mails().size(), 1);
-    EXPECT_EQ(window->currentPageName(), u"TabSheetCambiarContrasena"_s);
-
-    dialogs.log.clear();
-    changePassword(u"1234567890"_s, u"otra"_s, u"otra"_s);
-    EXPECT_EQ(dialogs.messages(), QStringList{u"Existe un error de conección"_s});
-    EXPECT_EQ(window->currentPageName(), u"TabSheetInicio"_s);
-}
-
-// A mail that does not go out stops the request: the general error handler shows the
-// mail transport's text, nothing is registered and the request page stays.
+// For a service without the request, a mail that does not go out stops the request: the
+// general error handler shows the mail transport's text, nothing is registered and the
+// request page stays.
 TEST_F(RecoveryTest, MailFailuresRegisterNothing)
 {
     CaptureServer service;
@@ -198,6 +260,7 @@ TEST_F(RecoveryTest, MailFailuresRegisterNothing)
         qputenv("VELUNDA_SMTP_PASSWORD", SmtpSink::password().toUtf8());
         c.arrange();
         dialogs.log.clear();
+        service.reply(CaptureServer::response("404 Not Found", "Not Found"));
 
         requestCode(c.address);
 
@@ -210,7 +273,11 @@ TEST_F(RecoveryTest, MailFailuresRegisterNothing)
     }
     EXPECT_TRUE(sink.mails().isEmpty());
     EXPECT_TRUE(plain.mails().isEmpty());
-    EXPECT_TRUE(service.requests().empty());
+    // Only the requests for a code the service would mail: nothing was registered.
+    const auto requests = service.requests();
+    EXPECT_EQ(requests.size(), std::size(cases));
+    for (const QByteArray& request : requests)
+        EXPECT_TRUE(request.startsWith("POST /solicitarCodigoRecuperacion.php ")) << request.toStdString();
 }
 
 TEST_F(RecoveryTest, ChangeChecksRunInOrder)

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -24,14 +26,14 @@ void makeCertificate(const QString& dir, const QString& name)
 
 } // namespace
 
-SmtpSink::SmtpSink(Security security)
+SmtpSink::SmtpSink(Security security, const QString& listenHost)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
     makeCertificate(dir_.path(), QStringLiteral("server"));
 
     const QString script = qEnvironmentVariable("VELUNDA_SOURCE_DIR") + QStringLiteral("/scripts/smtp-sink.py");
-    QStringList args{script, QStringLiteral("--account"), account(), QStringLiteral("--mailbox"),
+    QStringList args{script, QStringLiteral("--host"), listenHost, QStringLiteral("--account"), account(), QStringLiteral("--mailbox"),
                      dir_.filePath(QStringLiteral("mailbox.jsonl"))};
     if (security == Security::StartTls)
         args << QStringLiteral("--cert") << caFile() << QStringLiteral("--key") << dir_.filePath(QStringLiteral("server-key.pem"));
@@ -71,6 +73,17 @@ QString SmtpSink::untrustedCaFile()
     return dir_.filePath(QStringLiteral("other.pem"));
 }
 
+std::vector<std::string> SmtpSink::serviceOptions(const QString& passwordFile, const QString& host,
+                                                  const QString& accountPassword) const
+{
+    QFile file(passwordFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(accountPassword.toUtf8() + '\n') < 0)
+        throw std::runtime_error("cannot write " + passwordFile.toStdString());
+    return {"--smtp-host", host.toStdString(), "--smtp-port", std::to_string(port_), "--smtp-account",
+            account().toStdString(), "--smtp-password-file", passwordFile.toStdString(), "--smtp-ca-file",
+            caFile().toStdString()};
+}
+
 QList<QJsonObject> SmtpSink::mails() const
 {
     QList<QJsonObject> result;
@@ -82,4 +95,16 @@ QList<QJsonObject> SmtpSink::mails() const
             result.append(QJsonDocument::fromJson(line).object());
     }
     return result;
+}
+
+QList<QJsonObject> SmtpSink::waitForMails(qsizetype count, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<QJsonObject> received = mails();
+    while (received.size() < count && !clock.hasExpired(timeoutMs)) {
+        QThread::msleep(50);
+        received = mails();
+    }
+    return received;
 }
