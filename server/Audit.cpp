@@ -113,8 +113,11 @@ void recordInAudit(Service& service, const Request& request, const Reply& reply,
     auto st = db.query("INSERT INTO audit_log(at, user_id, address, endpoint, fields, outcome) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     st.bind(1, localDateTime(nowSeconds()));
-    if (request.sessionUser)
-        st.bind(2, *request.sessionUser);
+    // A login acts in no earlier session: it is recorded as the user it logged in, if any.
+    const std::optional<std::int64_t> user =
+        request.path == "/logout.php" ? reply.sessionStartedFor : request.sessionUser;
+    if (user)
+        st.bind(2, *user);
     else
         st.bindNull(2);
     st.bind(3, address).bind(4, request.path).bind(5, keyFields(request)).bind(6, outcomeOf(reply)).run();

@@ -83,6 +83,7 @@ Reply login(Service& service, const Request& request)
     Reply reply = rows(list);
     // The answer is the contract's; the session rides beside it in a cookie.
     reply.setCookie = sessionCookie(startSession(db, userId), service.secure);
+    reply.sessionStartedFor = userId;
     return reply;
 }
 

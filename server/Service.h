@@ -42,6 +42,8 @@ struct Reply {
     std::string contentType = "text/html; charset=UTF-8";
     std::string body;
     std::string setCookie; // a Set-Cookie header value, when not empty
+    // The user whose session this reply starts (a successful login).
+    std::optional<std::int64_t> sessionStartedFor;
 };
 
 // Answer words of the contract.

@@ -60,6 +60,9 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
                    admin).body,
               "positivo");
     call("/detalleRol.php", {}, admin); // a read: not recorded
+    // A failed login from inside admin's session is nobody's.
+    EXPECT_EQ(call("/logout.php", {{"usuario", "registrador"}, {"contrasena", "Clave-Equivocada"}}, admin).body,
+              "Acceso Denegado");
 
     EXPECT_EQ(call("/detalleBitacora.php", range, "").status, 401);
     EXPECT_EQ(call("/detalleBitacora.php", range, registrar).status, 403);
@@ -68,19 +71,20 @@ TEST_F(Audit, ASessionLeavesItsCommandsAndRefusalsNewestFirst)
     EXPECT_EQ(operations(rows.body), (std::vector<std::string>{
         "registrador 127.0.0.1 /detalleBitacora.php [fechaFin=" + today + "; fechaInicio=" + today + "] 403",
         " 127.0.0.1 /detalleBitacora.php [fechaFin=" + today + "; fechaInicio=" + today + "] 401",
+        " 127.0.0.1 /logout.php [usuario=registrador] negativo",
         "admin 127.0.0.1 /insertarUsuario.php [celularUsuario=; ciUsuario=; correoElectronicoUsuario=; "
         "nombreCompletoUsuario=NUEVO; nombreUsuario=nuevo] positivo",
         "admin 127.0.0.1 /grabarRolNuevo.php [descripcionRol=AUDITOR] positivo",
-        " 127.0.0.1 /logout.php [usuario=registrador] positivo",
-        " 127.0.0.1 /logout.php [usuario=admin] positivo",
+        "registrador 127.0.0.1 /logout.php [usuario=registrador] positivo",
+        "admin 127.0.0.1 /logout.php [usuario=admin] positivo",
         " 127.0.0.1 /logout.php [usuario=admin] negativo",
     }));
     EXPECT_EQ(rows.body.find(server_.password()), std::string::npos);
     EXPECT_EQ(rows.body.find("Clave-Equivocada"), std::string::npos);
     EXPECT_EQ(rows.body.find("Clave-Del-Nuevo"), std::string::npos);
 
-    // One user's rows; another day's range has none.
-    EXPECT_EQ(operations(call("/detalleBitacora.php", {{"fechaInicio", today}, {"fechaFin", today}, {"usuario", "registrador"}}, admin).body).size(), 1u);
+    // One user's rows (registrador's login and refused read); another day's range has none.
+    EXPECT_EQ(operations(call("/detalleBitacora.php", {{"fechaInicio", today}, {"fechaFin", today}, {"usuario", "registrador"}}, admin).body).size(), 2u);
     EXPECT_EQ(call("/detalleBitacora.php", {{"fechaInicio", "2001-01-01"}, {"fechaFin", "2001-12-31"}}, admin).body, "negativo");
 }
 
