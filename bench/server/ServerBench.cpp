@@ -3,8 +3,12 @@
 // request opens its own connection, as the desktop client does. Each run is
 // bounded: a fixed number of requests per client. Besides wall-time figures it
 // reports the service's own CPU time per request, which stays comparable when
-// the machine is shared.
+// the machine is shared. Every request but the login runs in the session of a
+// user of the profile whose windows send it.
+#include "Permissions.h"
 #include "ServerFixture.h"
+#include "Service.h"
+#include "Sessions.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -22,7 +26,7 @@
 
 namespace {
 
-ServerFixture& server()
+ServerFixture& fixture()
 {
     static std::unique_ptr<ServerFixture> instance = std::make_unique<ServerFixture>("large");
     return *instance;
@@ -68,14 +72,14 @@ size_t request(const std::string& url, const std::string& body, const std::strin
     return rc == CURLE_OK ? total : 0;
 }
 
-// The "name=value" session cookie of a login as admin, or empty.
-std::string loginCookie()
+// The "name=value" session cookie of a login as the user, or empty.
+std::string loginCookie(const std::string& user)
 {
     CURL* curl = curl_easy_init();
     std::string cookie;
     size_t total = 0;
-    const std::string body = "usuario=admin&contrasena=" + server().password();
-    curl_easy_setopt(curl, CURLOPT_URL, (server().baseUrl() + "/logout.php").c_str());
+    const std::string body = "usuario=" + user + "&contrasena=" + fixture().password();
+    curl_easy_setopt(curl, CURLOPT_URL, (fixture().baseUrl() + "/logout.php").c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
@@ -91,7 +95,7 @@ std::string loginCookie()
 // unlike wall time it barely moves when other work shares the machine.
 double serviceCpuMs()
 {
-    std::ifstream stat("/proc/" + std::to_string(server().pid()) + "/stat");
+    std::ifstream stat("/proc/" + std::to_string(fixture().pid()) + "/stat");
     std::string line;
     std::getline(stat, line);
     // Fields after the command name, which is in parentheses: state is field 3,
@@ -111,7 +115,7 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
           const std::string& cookie = {})
 {
     const int clients = static_cast<int>(state.range(0));
-    const std::string url = server().baseUrl() + path;
+    const std::string url = fixture().baseUrl() + path;
     if (request(url, body, cookie) == 0) {
         state.SkipWithError("the service did not answer");
         return;
@@ -153,16 +157,10 @@ void load(benchmark::State& state, const char* path, const std::string& body, in
     }
 }
 
+// The payroll list in the session of the payroll manager.
 void BM_CargarPlanilla(benchmark::State& state)
 {
-    load(state, "/cargarPlanilla.php", "", 200);
-}
-
-// The same list within a login session: the service looks the session up on every
-// request (goal: within 10 % of the requests per second without one).
-void BM_CargarPlanillaConSesion(benchmark::State& state)
-{
-    const std::string cookie = loginCookie();
+    static const std::string cookie = loginCookie("responsable");
     if (cookie.empty()) {
         state.SkipWithError("the login set no session cookie");
         return;
@@ -170,27 +168,54 @@ void BM_CargarPlanillaConSesion(benchmark::State& state)
     load(state, "/cargarPlanilla.php", "", 200, cookie);
 }
 
+// What the session and the access rule add to every request, in the service's own code
+// and on its database: the session lookup (sessionUser) and the profile test
+// (checkPermission). Reported in microseconds per request and as a share of the service's
+// CPU time for "/cargarPlanilla.php" (service_cpu_ms_per_req of BM_CargarPlanilla/1).
+// Goal: the requests per second with sessions within 10 % of those without, that is an
+// access check of at most a tenth of a request.
+void BM_ComprobacionDeAcceso(benchmark::State& state)
+{
+    server::Service service(fixture().databasePath(), fixture().documentsDir());
+    const std::string cookie = loginCookie("responsable");
+    const std::string token = cookie.substr(cookie.find('=') + 1);
+    const server::Permission& line = *server::permissionOf("/cargarPlanilla.php");
+    std::size_t refused = 0;
+    for (auto _ : state) {
+        server::Request req;
+        req.path = "/cargarPlanilla.php";
+        req.sessionUser = server::sessionUser(service.db(), token, service.sessionLimits);
+        refused += server::checkPermission(service, line, req).has_value();
+    }
+    if (refused)
+        state.SkipWithError("the payroll manager was refused");
+    state.counters["us_per_req"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A login: the password check (argon2id) dominates.
 void BM_Login(benchmark::State& state)
 {
-    load(state, "/logout.php", "usuario=admin&contrasena=" + server().password(), 10);
+    load(state, "/logout.php", "usuario=admin&contrasena=" + fixture().password(), 10);
 }
 
 // A faculty's holders of one year (about 8,000 rows).
 void BM_BuscarBecariosFacultad(benchmark::State& state)
 {
+    static const std::string cookie = loginCookie("responsable");
     load(state, "/gestionadorBuscarFacultadTipoGestion.php",
-         "facultad=FACULTAD%20DE%20MEDICINA&tipo=%25&gestion=2024", 5);
+         "facultad=FACULTAD%20DE%20MEDICINA&tipo=%25&gestion=2024", 5, cookie);
 }
 
 // Every holder of the year (about 66,000 rows).
 void BM_BuscarBecariosTodos(benchmark::State& state)
 {
-    load(state, "/gestionadorBuscarFacultadTipoGestion.php", "facultad=%25&tipo=%25&gestion=2024", 2);
+    static const std::string cookie = loginCookie("responsable");
+    load(state, "/gestionadorBuscarFacultadTipoGestion.php", "facultad=%25&tipo=%25&gestion=2024", 2, cookie);
 }
 
 BENCHMARK(BM_CargarPlanilla)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CargarPlanillaConSesion)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComprobacionDeAcceso)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Login)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarBecariosFacultad)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarBecariosTodos)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
