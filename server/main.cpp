@@ -19,6 +19,7 @@
 //
 // Port 0 picks a free port. The first line on standard output is
 // "listening on http://HOST:PORT". SIGINT and SIGTERM stop it cleanly.
+#include "Backup.h"
 #include "Database.h"
 #include "HttpFront.h"
 #include "Mailer.h"
@@ -60,6 +61,7 @@ int usage(const std::string& problem)
               << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n"
               << "                      [--smtp-host HOST [--smtp-port PORT] --smtp-account NAME [--smtp-from ADDRESS]\n"
               << "                       [--smtp-password-file FILE] [--smtp-ca-file FILE]]\n"
+              << "       velunda-server --db FILE --documents DIR --backup ARCHIVE | --restore ARCHIVE\n"
               << "The mail account's password: $VELUNDA_SMTP_PASSWORD or --smtp-password-file.\n";
     return 2;
 }
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
     std::string sessionMax;
     std::string smtpPort = "587";
     std::string smtpPasswordFile;
+    std::string backupFile;
+    std::string restoreFile;
     server::SmtpSettings smtp;
     bool plainHttp = false;
     // Every option but --plain-http takes the next argument as its value.
@@ -100,7 +104,7 @@ int main(int argc, char** argv)
         {"--tls-key", &tlsKey},          {"--session-idle", &sessionIdle}, {"--session-max", &sessionMax},
         {"--smtp-host", &smtp.host},     {"--smtp-port", &smtpPort},  {"--smtp-account", &smtp.account},
         {"--smtp-from", &smtp.from},     {"--smtp-ca-file", &smtp.caFile},
-        {"--smtp-password-file", &smtpPasswordFile}};
+        {"--smtp-password-file", &smtpPasswordFile}, {"--backup", &backupFile}, {"--restore", &restoreFile}};
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -131,6 +135,21 @@ int main(int argc, char** argv)
     }
     if (dbPath.empty() || documents.empty())
         return usage("--db and --documents are required");
+    // A backup or a restore is all this run does.
+    if (!backupFile.empty() || !restoreFile.empty()) {
+        if (!backupFile.empty() && !restoreFile.empty())
+            return usage("--backup and --restore go on separate runs");
+        try {
+            if (!backupFile.empty())
+                server::writeBackup(dbPath, documents, backupFile);
+            else
+                server::restoreBackup(restoreFile, dbPath, documents);
+        } catch (const std::exception& e) {
+            std::cerr << "velunda-server: " << e.what() << std::endl;
+            return 1;
+        }
+        return 0;
+    }
     if (smtp.configured()) {
         const auto port = server::parseId(smtpPort);
         if (!port || *port < 1 || *port > 65535)
