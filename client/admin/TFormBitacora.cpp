@@ -145,11 +145,8 @@ report::Layout bitacoraLayout()
     summary.elements.push_back(Element::label(0, 6, QString(), kBodyBold).named(u"RLLabelTotal"_s));
     layout.summary = summary;
 
-    report::Band footer = report::pageFooterSentenceBand(layout, kFooter, kFooterFont);
-    footer.elements.push_back(Element::systemInfo(0, footer.height + 2, report::SystemInfo::PageNumber, kFooterFont)
-                                  .boxWidth(width).aligned(Qt::AlignRight).named(u"RLPagina"_s));
-    footer.height += lineHeight(kFooterFont) + 2;
-    layout.pageFooter = footer;
+    layout.pageFooter = report::pageFooterSentenceBand(layout, kFooter, kFooterFont);
+    report::addPageNumbers(layout, kFooterFont);
     return layout;
 }
 
@@ -305,7 +302,6 @@ report::Document TFormBitacora::prepare(const QDateTime& printedAt) const
     hooks.on(u"RLLabelTotal"_s, [rows](QString& text, const report::PrintContext&) {
         text = u"Total de registros: "_s + QString::number(rows);
     });
-    hooks.on(u"RLPagina"_s, [](QString& text, const report::PrintContext&) { text = u"Página "_s + text; });
     return report::Paginate(RLReport1, printLines(MemDataset1, RLReport1.font), hooks);
 }
 

@@ -12,11 +12,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -40,10 +37,10 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QCoreApplication::setOrganizationName(u"Velunda"_s);
     QCoreApplication::setApplicationName(u"Velunda"_s);
-    // Qt's own words (message box buttons, file dialogs) in the system's language.
-    QTranslator qtWords;
-    if (qtWords.load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtWords);
+    // Qt's own words (message box buttons, file dialogs, month names) in Spanish, whatever
+    // the machine's language.
+    if (!installSpanishTranslations())
+        std::fprintf(stderr, "velunda: Qt's Spanish translations (qtbase_es) are not installed\n");
     try {
         loadSettings(QCoreApplication::arguments());
     } catch (const SettingsError& e) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The loader's words for an answer it cannot read (the parser's own texts are English).
+const char* const notAnArray = "La respuesta del servidor no es una lista JSON";
+
 // One parser per thread, reused between loads: a fresh parser pays for touching its
 // buffers (several times the answer's size) on every load, which costs far more than the
 // parse itself. The parser keeps the buffers of the largest answer loaded so far.
@@ -233,7 +236,7 @@ std::string_view strictTextSlow(std::string_view text, const StrictRule& rule, q
 {
     const auto parsed = parseStrictDecimal(text);
     if (!parsed || *parsed < rule.min || *parsed > rule.max)
-        throw LoadError("\"" + std::string(text) + "\" is not a valid integer");
+        throw LoadError("\"" + std::string(text) + "\" no es un número entero válido");
     value = *parsed;
     std::string_view decimal = text;
     if (!isCanonical(text)) {
@@ -241,7 +244,7 @@ std::string_view strictTextSlow(std::string_view text, const StrictRule& rule, q
         decimal = std::string_view(buffer, size_t(end - buffer));
     }
     if (rule.size > 0 && decimal.size() > rule.size)
-        throw LoadError("\"" + std::string(text) + "\" does not fit the column " + rule.name + " (" +
+        throw LoadError("\"" + std::string(text) + "\" no cabe en la columna " + rule.name + " (" +
                         std::to_string(rule.size) + " bytes)");
     return decimal;
 }
@@ -682,16 +685,16 @@ LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rule
         requoted = numbersAsStrings(answer);
         // The error that stopped this parse is the one reported, whatever stopped the first.
         if (auto error = parser.parse(requoted.data(), requoted.size(), true).get(document))
-            throw LoadError(simdjson::error_message(error));
+            throw LoadError(jsonErrorText(int(error)));
     };
     if (auto error = parser.parse(answer.data(), size_t(answer.size()), true).get(document)) {
         if (error != simdjson::NUMBER_ERROR)
-            throw LoadError(simdjson::error_message(error));
+            throw LoadError(jsonErrorText(int(error)));
         parseRequoted();
     }
     simdjson::dom::array elements;
     if (document.get_array().get(elements))
-        throw LoadError("the answer is not a JSON array");
+        throw LoadError(notAnArray);
 
     const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
     if (count == 0) {
@@ -714,7 +717,7 @@ LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rule
             return {LoadOutcome::Loaded, loaded, writer.sums()};
         parseRequoted();
         if (document.get_array().get(elements))
-            throw LoadError("the answer is not a JSON array");
+            throw LoadError(notAnArray);
     }
 }
 
@@ -728,7 +731,7 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     for (const StrictColumn& rule : options.strict) {
         const int column = rows.columnIndex(rule.name);
         if (column < 0)
-            throw LoadError("the row set has no column " + utf8(rule.name));
+            throw LoadError("La tabla no tiene la columna " + utf8(rule.name));
         const bool text = rows.columnType(column) == RowSet::ColumnType::Text;
         strict.push_back({column, rule.min, rule.max, text ? std::size_t(rows.columnSize(column)) : 0,
                           utf8(rows.columnName(column))});
@@ -738,7 +741,7 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     for (const auto& [member, columnName] : keyMap) {
         const int column = rows.columnIndex(columnName);
         if (column < 0)
-            throw LoadError("the row set has no column " + utf8(columnName));
+            throw LoadError("La tabla no tiene la columna " + utf8(columnName));
         int rule = -1;
         for (std::size_t k = 0; k < strict.size() && rule < 0; ++k)
             if (strict[k].column == column)
@@ -748,12 +751,12 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     for (const auto& [member, columnName] : options.alsoInto) {
         const int column = rows.columnIndex(columnName);
         if (column < 0)
-            throw LoadError("the row set has no column " + utf8(columnName));
+            throw LoadError("La tabla no tiene la columna " + utf8(columnName));
         const std::string name = utf8(member);
         const auto target = std::find_if(targets.begin(), targets.end(),
                                          [&](const Target& t) { return t.member == name; });
         if (target == targets.end())
-            throw LoadError("the key map has no member " + name);
+            throw LoadError("Las claves a cargar no tienen el miembro " + name);
         target->alsoColumn = column;   // the first pair of that name is the one the walk finds
         const int from = target->column;
         const int fromSize = rows.columnSize(from);
@@ -765,13 +768,13 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     for (const auto& [columnName, text] : options.fixed) {
         const int column = rows.columnIndex(columnName);
         if (column < 0)
-            throw LoadError("the row set has no column " + utf8(columnName));
+            throw LoadError("La tabla no tiene la columna " + utf8(columnName));
         rules.fixed.push_back({column, utf8(text)});
     }
     if (!options.rowNumberColumn.isEmpty()) {
         rules.numberColumn = rows.columnIndex(options.rowNumberColumn);
         if (rules.numberColumn < 0)
-            throw LoadError("the row set has no column " + utf8(options.rowNumberColumn));
+            throw LoadError("La tabla no tiene la columna " + utf8(options.rowNumberColumn));
     }
 
     switch (options.preCheck) {
@@ -788,8 +791,8 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     }
 
     if (answer.size() > maxAnswerBytes)
-        throw LoadError("the answer is too large to load (" + std::to_string(answer.size()) +
-                        " bytes)");
+        throw LoadError("La respuesta del servidor es demasiado grande para cargarla (" +
+                        std::to_string(answer.size()) + " bytes)");
 
     // The usual answer is read in one pass. Anything else, and every refusal, goes through
     // the whole parse below, which decides and reports as if the one pass had not been tried.
@@ -820,4 +823,24 @@ LoadResult LoadJsonRowsWholeParse(QByteArrayView answer, RowSet& rows, const Key
                                   const LoadOptions& options)
 {
     return loadRows(answer, rows, keyMap, options, false);
+}
+
+std::string jsonErrorText(int simdjsonError)
+{
+    const char* what = "su estructura es incorrecta";
+    switch (simdjson::error_code(simdjsonError)) {
+    case simdjson::UTF8_ERROR: what = "no es UTF-8 válido"; break;
+    case simdjson::EMPTY: what = "está vacía"; break;
+    case simdjson::CAPACITY:
+    case simdjson::DEPTH_ERROR: what = "es demasiado grande o anidada"; break;
+    case simdjson::STRING_ERROR:
+    case simdjson::UNCLOSED_STRING:
+    case simdjson::UNESCAPED_CHARS: what = "tiene un texto mal escrito"; break;
+    case simdjson::NUMBER_ERROR: what = "tiene un número que no se puede leer"; break;
+    case simdjson::T_ATOM_ERROR: what = "tiene un valor true mal escrito"; break;
+    case simdjson::F_ATOM_ERROR: what = "tiene un valor false mal escrito"; break;
+    case simdjson::N_ATOM_ERROR: what = "tiene un valor null mal escrito"; break;
+    default: break;
+    }
+    return std::string("La respuesta del servidor no es JSON válido: ") + what;
 }

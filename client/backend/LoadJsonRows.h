@@ -4,6 +4,7 @@
 #include <QString>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,8 +63,12 @@ struct LoadResult {
     std::vector<std::optional<qint64>> sums = {};
 };
 
-// Loads a JSON array answer into the row set. Throws LoadError (what() is the parser's
-// or the column's text) when the text is not JSON, its top level is not an array, it is
+// The text of a LoadError for an answer the JSON parser refused, by the parser's error code:
+// what a worker reads in the message box, in Spanish.
+std::string jsonErrorText(int simdjsonError);
+
+// Loads a JSON array answer into the row set. Throws LoadError (what() says in Spanish what
+// the answer or the column broke) when the text is not JSON, its top level is not an array, it is
 // larger than maxAnswerBytes, or an integer column receives a non-decimal text. The whole
 // answer is parsed before any row changes; on a failure while walking the elements, rows
 // posted before the failing element stay and its half-built row is dropped.

@@ -81,11 +81,11 @@ QByteArray PostFile(const QString& path, const QString& fieldName, const QString
     // The file is read whole before anything is sent, so an unreadable file fails early.
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw TransportError("Cannot open file \"" + filePath.toStdString() + "\": "
+        throw TransportError("No se pudo abrir el archivo \"" + filePath.toStdString() + "\": "
                              + file.errorString().toStdString());
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw TransportError("Cannot read file \"" + filePath.toStdString() + "\": "
+        throw TransportError("No se pudo leer el archivo \"" + filePath.toStdString() + "\": "
                              + file.errorString().toStdString());
     file.close();
 

@@ -5,6 +5,8 @@
 #include "backend/Transfer.h"
 #include "backend/TransferWaiter.h"
 
+#include <QString>
+#include <QUrl>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ public:
     InFlight()
     {
         if (busy)
-            throw TransportError("Another request is still waiting for its answer");
+            throw TransportError("Otra solicitud al servidor todavía espera su respuesta");
         busy = true;
     }
     ~InFlight() { busy = false; }
@@ -116,7 +118,7 @@ public:
         curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETFUNCTION, &OpenSockets::closing);
         curl_easy_setopt(easy_, CURLOPT_CLOSESOCKETDATA, &sockets_);
         if (!multi_ || curl_multi_add_handle(multi_, easy_) != CURLM_OK)
-            throw TransportError("The HTTP library could not start a request");
+            throw TransportError("No se pudo iniciar la solicitud al servidor");
         added_ = true;
     }
     ~SteppedTransfer()
@@ -165,7 +167,7 @@ CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
         int running = 0;
         const CURLMcode mc = curl_multi_perform(multi, &running);
         if (mc != CURLM_OK)
-            throw TransportError(curl_multi_strerror(mc));
+            throw TransportError("Falló la biblioteca de red, error " + std::to_string(int(mc)));
         if (running == 0)
             break;
         if (Clock::now() >= nextPoll) {
@@ -178,7 +180,7 @@ CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextPoll - Clock::now());
         const int timeout = int(std::clamp<long long>(left.count(), 0, pollEvery.count()));
         if (curl_multi_poll(multi, nullptr, 0, timeout, nullptr) != CURLM_OK)
-            throw TransportError("The HTTP library could not wait for the network");
+            throw TransportError("No se pudo esperar la respuesta de la red");
     }
 
     int queued = 0;
@@ -187,6 +189,64 @@ CURLcode runWithWaiter(CURL* easy, TransferWaiter* waiter)
             return msg->data.result;
     }
     return CURLE_RECV_ERROR;
+}
+
+// "host:port" of a request's address, for the failure texts.
+std::string serverOf(const QByteArray& url)
+{
+    const QUrl parsed(QString::fromUtf8(url));
+    const int port = parsed.port(parsed.scheme() == QLatin1String("https") ? 443 : 80);
+    const QString host = parsed.host().contains(u':') ? QStringLiteral("[%1]").arg(parsed.host()) : parsed.host();
+    return QStringLiteral("%1:%2").arg(host).arg(port).toStdString();
+}
+
+// What a worker reads when a request fails before an answer: in Spanish, naming the server.
+std::string failureText(CURLcode code, const QByteArray& url)
+{
+    const std::string server = " (" + serverOf(url) + ")";
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return "No se pudo conectar con el servidor" + server;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "No se encontró el servidor" + server;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "No se encontró el proxy de la red";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "El servidor no respondió a tiempo" + server;
+    case CURLE_GOT_NOTHING:
+        return "El servidor no respondió" + server;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return "Se cortó la conexión con el servidor" + server;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return "No se pudo establecer una conexión segura con el servidor" + server;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return "La dirección del servidor no es válida (" + url.toStdString() + ")";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "El servidor redirigió la solicitud demasiadas veces" + server;
+    case CURLE_WEIRD_SERVER_REPLY:
+        return "El servidor respondió algo que no es HTTP" + server;
+    case CURLE_OUT_OF_MEMORY:
+        return "No hay memoria suficiente para la respuesta del servidor";
+    case CURLE_WRITE_ERROR:
+        return "No se pudo recibir la respuesta del servidor" + server;
+    default:
+        return "Falló la comunicación con el servidor" + server + ", error " + std::to_string(int(code));
+    }
 }
 
 bool isHttpLevel(CURLcode code)
@@ -264,11 +324,11 @@ void initTransport()
     static std::once_flag once;
     std::call_once(once, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw TransportError("The HTTP library could not be initialised");
+            throw TransportError("No se pudo iniciar la biblioteca de red");
         CookieJar& jar = cookieJar();
         jar.share = curl_share_init();
         if (!jar.share)
-            throw TransportError("The HTTP library could not be initialised");
+            throw TransportError("No se pudo iniciar la biblioteca de red");
         curl_share_setopt(jar.share, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
         curl_share_setopt(jar.share, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
         curl_share_setopt(jar.share, CURLSHOPT_USERDATA, &jar);
@@ -293,13 +353,11 @@ HttpResponse performRequest(const HttpRequest& request)
     initTransport(); // once per process; the cookie jar comes with it
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw TransportError("The HTTP library could not start a request");
+        throw TransportError("No se pudo iniciar la solicitud al servidor");
     CURL* c = curl.get();
 
-    char errorText[CURL_ERROR_SIZE] = {};
     HttpResponse response;
 
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -349,7 +407,7 @@ HttpResponse performRequest(const HttpRequest& request)
 
     const CURLcode code = runTransfer(c);
     if (code != CURLE_OK) {
-        const std::string text = errorText[0] ? std::string(errorText) : curl_easy_strerror(code);
+        const std::string text = failureText(code, request.url);
         if (isHttpLevel(code))
             throw HttpError(text);
         throw TransportError(text);

@@ -8,6 +8,7 @@
 #include "cashier/NumeroToLetra.h"
 #include "report/Format.h"
 #include "report/Logo.h"
+#include "report/PageBands.h"
 #include "report/RowSetRows.h"
 #include "report/loader/ReportLoader.h"
 #include "ui/WindowRegistry.h"
@@ -144,6 +145,10 @@ report::Layout chequeLayout()
     e.push_back(Element::dataText(88, 240, QStringLiteral("monto"), arial21Bold).masked(amountMask));
     e.push_back(Element::systemInfo(96, 280, report::SystemInfo::Date, arial15));
     layout.detail = std::move(band);
+    // The page number goes in a narrower bottom margin, so that three cheques still fit a
+    // page: 5 mm less 3 mm, and the number's line.
+    layout.marginBottomMm = 2;
+    report::addPageNumbers(layout, report::FontSpec{QStringLiteral("Arial"), 9});
     return layout;
 }
 
@@ -240,5 +245,6 @@ void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
         WaitCursor wait;   // laying out a long payroll's cheques
         cheques = loaded ? form.prepare() : form.prepareEmpty();
     }
-    dialogs().preview(cheques, QStringLiteral("Cheques"));
+    dialogs().preview(cheques, report::payrollReportTitle(QStringLiteral("Cheques"),
+                                                          report::LoadedRows(load, form.MemDataset1)));
 }

@@ -16,7 +16,7 @@ report::Band facultyGroupHeader(const std::vector<Heading>& headings, const Font
     report::Band band;
     band.height = 52;
     band.elements.push_back(Element::label(0, 4, QStringLiteral("Facultad:"), headingFont));
-    band.elements.push_back(Element::dataText(80, 4, captionField, headingFont));
+    band.elements.push_back(Element::dataText(80, 4, captionField, headingFont).named(QString(facultyHeadingElement)));
     for (const Heading& h : headings)
         band.elements.push_back(Element::label(h.x, 30, h.caption, headingFont));
     return band;

@@ -16,6 +16,8 @@ struct Heading {
     double x;
     QString caption;
 };
+// The heading's faculty element, which a group continued on the next page marks so.
+inline constexpr QLatin1StringView facultyHeadingElement{"facultadGrupo"};
 report::Band facultyGroupHeader(const std::vector<Heading>& headings, const report::FontSpec& headingFont,
                                 const QString& captionField = QStringLiteral("facultad"));
 

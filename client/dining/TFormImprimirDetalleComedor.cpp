@@ -63,6 +63,7 @@ report::Layout rationLayout()
                                                  {520, u"Días"_s},
                                                  {640, u"Firma"_s}},
                                                 narrow15Bold);
+    faculty.continuedElement = QString(dining::facultyHeadingElement);
     layout.groups.push_back(faculty);
 
     report::Band detail;
@@ -87,6 +88,7 @@ report::Layout rationLayout()
     layout.summary = summary;
 
     layout.pageFooter = report::pageFooterSentenceBand(layout, kFooter, FontSpec{u"Arial"_s, 12});
+    report::addPageNumbers(layout);
     return layout;
 }
 
@@ -160,5 +162,6 @@ void ImprimirDetalleComedor(const QString& idPlanilla, const QString& estadoPlan
         form.MemDataset1, rationRules());
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
-    dialogs().preview(form.prepare(report::LoadedRows(load, form.MemDataset1)), u"Ración para comensales"_s);
+    const report::LoadedRows rows(load, form.MemDataset1);
+    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Ración para comensales"_s, rows));
 }

@@ -68,6 +68,7 @@ report::Layout ticketLayout()
     for (const auto& [x, caption] : titles)
         heading.elements.push_back(Element::label(x, 32, caption, narrow13Bold));
     day.header = heading;
+    day.continuedElement = u"RLDBText1"_s;
     layout.groups.push_back(day);
 
     report::Band detail;
@@ -81,6 +82,7 @@ report::Layout ticketLayout()
     e.push_back(Element::dataText(639, 2, u"fechaTicket"_s).boxWidth(70).named(u"RLDBText5"_s));
     e.push_back(Element::rule(0, 20, 709));
     layout.detail = detail;
+    report::addPageNumbers(layout);
     return layout;
 }
 
@@ -148,5 +150,6 @@ void ImprimirTicket(const QString& idPlanilla)
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         dialogs().message(load.error);
     // Only this payroll's tickets: after a failure or an empty answer the preview is empty.
-    dialogs().preview(form.prepare(report::LoadedRows(load, form.MemDataset1)), u"Tickets"_s);
+    const report::LoadedRows rows(load, form.MemDataset1);
+    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Tickets"_s, rows));
 }

@@ -27,6 +27,7 @@ report::Layout dinerLayout()
     faculty.newPage = true;
     faculty.header = dining::facultyGroupHeader(
         {{0, u"N°"_s}, {40, u"Nombre Completo"_s}, {512, u"Cod. Kem"_s}}, FontSpec{u"Arial Narrow"_s, 13, true});
+    faculty.continuedElement = QString(dining::facultyHeadingElement);
     layout.groups.push_back(faculty);
 
     report::Band detail;
@@ -37,6 +38,7 @@ report::Layout dinerLayout()
     e.push_back(Element::dataText(284, 2, u"n"_s).boxWidth(224));
     e.push_back(Element::dataText(512, 2, u"codigo"_s).boxWidth(120));
     layout.detail = detail;
+    report::addPageNumbers(layout);
     return layout;
 }
 

@@ -42,6 +42,8 @@ report::Layout digitizationLayout()
                     .named(u"RLBarcode1"_s));
     h.push_back(Element::systemInfo(520, 32, report::SystemInfo::Date).named(u"RLSystemInfo1"_s));
     h.push_back(Element::systemInfo(520, 56, report::SystemInfo::Time).named(u"RLSystemInfo2"_s));
+    // the range of registration dates the report was asked for (filled when it prints)
+    h.push_back(Element::label(520, 80, QString()).boxWidth(245).named(u"RLLabelRango"_s));
     h.push_back(Element::label(296, 101, u"Usuario:"_s).aligned(Qt::AlignRight).named(u"RLLabel8"_s));
     h.push_back(Element::dataText(368, 101, u"idUsuario"_s).named(u"RLDBText2"_s));
     layout.pageHeader = header;
@@ -69,6 +71,7 @@ report::Layout digitizationLayout()
     d.push_back(Element::dataText(614, 2, u"fechaRegistrado"_s).boxWidth(97).named(u"RLDBText6"_s));
     d.push_back(Element::dataText(680, 2, u"horaRegistrado"_s).boxWidth(91).named(u"RLDBText7"_s));
     layout.detail = detail;
+    report::addPageNumbers(layout);
     return layout;
 }
 
@@ -93,9 +96,7 @@ report::Document TFormImprimirDetalleDigitalizacion::prepare(const QDateTime& pr
     // The rows the report row set holds: the last answer that loaded, or none.
     report::ReportLoad held;
     held.outcome = report::ReportLoad::Outcome::Loaded;
-    report::Hooks hooks;
-    hooks.printedAt = printedAt;
-    return report::Paginate(RLReport1, report::LoadedRows(held, MemDataset1), hooks);
+    return prepare(held, printedAt);
 }
 
 report::Document TFormImprimirDetalleDigitalizacion::prepare(const report::ReportLoad& load,
@@ -103,7 +104,16 @@ report::Document TFormImprimirDetalleDigitalizacion::prepare(const report::Repor
 {
     report::Hooks hooks;
     hooks.printedAt = printedAt;
+    const QString range = rangeText();
+    hooks.on(u"RLLabelRango"_s, [range](QString& text, const report::PrintContext&) { text = range; });
     return report::Paginate(RLReport1, report::LoadedRows(load, MemDataset1), hooks);
+}
+
+QString TFormImprimirDetalleDigitalizacion::rangeText() const
+{
+    if (!FechaInicial.isValid() || !FechaFinal.isValid())
+        return {};
+    return u"Desde %1 hasta %2"_s.arg(FechaInicial.toString(u"dd/MM/yyyy"_s), FechaFinal.toString(u"dd/MM/yyyy"_s));
 }
 
 TFormImprimirDetalleDigitalizacion& FormImprimirDetalleDigitalizacion()

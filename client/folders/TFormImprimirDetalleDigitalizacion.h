@@ -20,12 +20,17 @@ public:
     // whose answer loaded.
     RowSet MemDataset1;
     report::Layout RLReport1;
+    // The range of registration dates asked for, printed in the page header.
+    QDate FechaInicial;
+    QDate FechaFinal;
 
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
     // The report after a load: the loaded rows, or no rows at all after a failed, refused or
     // empty load (never the rows of an earlier request).
     report::Document prepare(const report::ReportLoad& load,
                              const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+    // "Desde dd/MM/yyyy hasta dd/MM/yyyy", or nothing before the first request.
+    QString rangeText() const;
 };
 
 TFormImprimirDetalleDigitalizacion& FormImprimirDetalleDigitalizacion();

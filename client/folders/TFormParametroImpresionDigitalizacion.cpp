@@ -75,9 +75,13 @@ TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion()
 void ImprimirDetalleDigitalizacion()
 {
     const TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
-    const QString inicio = window.findChild<QDateEdit*>(u"DateTimePicker1"_s)->date().toString(u"yyyy-MM-dd"_s);
-    const QString fin = window.findChild<QDateEdit*>(u"DateTimePicker2"_s)->date().toString(u"yyyy-MM-dd"_s);
+    const QDate fechaInicio = window.findChild<QDateEdit*>(u"DateTimePicker1"_s)->date();
+    const QDate fechaFin = window.findChild<QDateEdit*>(u"DateTimePicker2"_s)->date();
+    const QString inicio = fechaInicio.toString(u"yyyy-MM-dd"_s);
+    const QString fin = fechaFin.toString(u"yyyy-MM-dd"_s);
     TFormImprimirDetalleDigitalizacion& report = FormImprimirDetalleDigitalizacion();
+    report.FechaInicial = fechaInicio;
+    report.FechaFinal = fechaFin;
     report::LoadRules rules = folderSearchRules();
     rules.keys.emplace_back(u"horaRegistrado"_s, u"horaRegistrado"_s);
     rules.options.rowNumberColumn.clear();

@@ -8,6 +8,7 @@
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
+#include "ui/FileFilters.h"
 #include "ui/Guard.h"
 #include "ui/Icons.h"
 #include "ui/LoginState.h"
@@ -321,7 +322,7 @@ void TabSheetDigitalizacion::subir()
     QString codigoKem, gestion;
     if (!codeAndYear(codigoKem, gestion))
         return;
-    const QString elegido = dialogs().openFile(QString(), QString());
+    const QString elegido = dialogs().openFile(QString(), pdfFileFilter);
     if (elegido.isEmpty())
         return;
     const int row = MemDataset1.currentRow();
@@ -410,7 +411,7 @@ void TabSheetDigitalizacion::insertar()
         return;
     // The seconds are taken before the dialog opens.
     const qint64 seconds = localSecondsAsUtc();
-    const QString elegido = dialogs().openFile(QString(), QString());
+    const QString elegido = dialogs().openFile(QString(), pdfFileFilter);
     if (elegido.isEmpty())
         return;
 

@@ -67,6 +67,7 @@ report::Layout statisticsLayout()
     s.push_back(Element::rule(cCantidad.x, 30, cCantidad.width));
     s.push_back(Element::rule(cCantidad.x, 33, cCantidad.width));
     layout.summary = std::move(summary);
+    report::addPageNumbers(layout);
     return layout;
 }
 

@@ -3,7 +3,10 @@
 #include "backend/PostForm.h"
 #include "report/PageBands.h"
 #include "report/Paginate.h"
+#include "payroll/TabSheetGestionador.h"
+#include "report/RowSetRows.h"
 #include "rows/RowSet.h"
+#include "ui/WindowRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
 
@@ -72,7 +75,25 @@ void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& 
         WaitCursor wait;
         document = prepare(load.loaded());
     }
-    dialogs().preview(document, title);
+    dialogs().preview(document, previewTitle(title, idPlanilla, rows, load.loaded()));
+}
+
+QString previewTitle(const QString& report, const QString& idPlanilla, const RowSet& rows, bool loaded)
+{
+    // The payroll list on the page (when there is one) knows the number and the month of
+    // every payroll; the report's rows know them for the reports whose rows carry them.
+    if (const TabSheetGestionador* page = windowRegistry().find<TabSheetGestionador>()) {
+        const RowSet& list = page->MemDatasetPlanilla();
+        const int id = list.columnIndex(u"idPlanilla");
+        const int numero = list.columnIndex(u"numeroPlanilla");
+        const int mes = list.columnIndex(u"mes");
+        for (int r = 0; r < list.rowCount() && id >= 0; ++r)
+            if (list.text(r, id) == idPlanilla)
+                return report::payrollReportTitle(report, list.text(r, numero), list.text(r, mes));
+    }
+    if (!loaded)
+        return report;
+    return report::payrollReportTitle(report, report::RowSetRows(rows));
 }
 
 report::Band footerBand(const report::Layout& layout)
@@ -123,7 +144,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     groupHeader.height = 56;
     auto& h = groupHeader.elements;
     h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
-    h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80));
+    h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
     h.push_back(Element::rule(0, 30, width));
     for (const ListColumn& c : rules.columns) {
         Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
@@ -137,6 +158,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     faculty.field = u"facultad"_s;
     faculty.newPage = true;
     faculty.header = std::move(groupHeader);
+    faculty.continuedElement = u"facultadGrupo"_s;
     if (rules.sums) {
         report::Band groupFooter;
         groupFooter.height = 28;
@@ -175,6 +197,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     layout.summary = std::move(summary);
 
     layout.pageFooter = footerBand(layout);
+    report::addPageNumbers(layout, report::FontSpec{u"Arial"_s, 9});
     return layout;
 }
 

@@ -40,6 +40,10 @@ void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& 
                     const report::LoadRules& rules,
                     const std::function<report::Document(bool loaded)>& prepare, const QString& title);
 
+// The preview's title (and the export's file name): the report, the payroll's number and its
+// month, from the payroll list, or from the loaded rows when the list does not have it.
+QString previewTitle(const QString& report, const QString& idPlanilla, const RowSet& rows, bool loaded);
+
 // One column of a payroll list: its heading, and what its cells print (a field, the row
 // number in the group when field is empty, or a fixed text).
 struct ListColumn {

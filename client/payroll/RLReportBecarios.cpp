@@ -40,11 +40,9 @@ report::Layout RLReportBecarios()
     report::PageHeaderOptions header;
     header.titles = {u"Detalle de Becarios facultad y tiempo de beca"_s};
     header.barcode = report::BarcodeKind::Ean128B;
-    // Under the title: the conclusion date of the row current when the header prints,
-    // printed as it is stored.
-    header.monthField = u"fechaFinal"_s;
-    header.monthElement = u"fechaFinalCabecera"_s;
-    header.monthFont = report::FontSpec{u"Arial"_s, 12};
+    // Under the title, what the list holds (a date of one holder there would read as the
+    // date of the whole list).
+    header.subtitle = u"Becarios por facultad, con las fechas de inicio y conclusión de su beca"_s;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
@@ -52,7 +50,8 @@ report::Layout RLReportBecarios()
     facultad.field = u"facultad"_s;
     report::Band groupHeader;
     groupHeader.height = 48;
-    groupHeader.elements.push_back(Element::dataText(0, 4, u"facultad"_s, arial10Bold).boxWidth(width));
+    groupHeader.elements.push_back(
+        Element::dataText(0, 4, u"facultad"_s, arial10Bold).boxWidth(width).named(u"facultadGrupo"_s));
     groupHeader.elements.push_back(Element::rule(0, 24, width));
     for (const Column& c : kColumns)
         groupHeader.elements.push_back(Element::label(c.x, 28, QString::fromUtf16(c.heading), arial10Bold)
@@ -60,6 +59,7 @@ report::Layout RLReportBecarios()
                                            .aligned(c.align));
     groupHeader.elements.push_back(Element::rule(0, 46, width));
     facultad.header = std::move(groupHeader);
+    facultad.continuedElement = u"facultadGrupo"_s;
     layout.groups.push_back(std::move(facultad));
 
     report::Band detail;
@@ -71,6 +71,7 @@ report::Layout RLReportBecarios()
         detail.elements.push_back(e.boxWidth(c.width).aligned(c.align));
     }
     layout.detail = std::move(detail);
+    report::addPageNumbers(layout);
     return layout;
 }
 

@@ -55,6 +55,7 @@ report::Layout generalLayout()
     d.push_back(Element::label(cDias.x, 4, u"2"_s).boxWidth(cDias.width));
     d.push_back(Element::rule(0, rowHeight - 1, width));
     layout.detail = std::move(detail);
+    report::addPageNumbers(layout);
     return layout;
 }
 

@@ -18,6 +18,7 @@ enum class SystemInfo {
     RecordNumber,   // 1-based number of the current row in the report; rows + 1 after the last
     DetailCount,    // detail rows already printed in the enclosing group (0 for its first row)
     PageNumber,     // 1-based page number
+    PageOfPages,    // "Página N de M": the page number and the report's number of pages
 };
 
 enum class ResultKind { Sum, Count };
@@ -92,6 +93,11 @@ struct Group {
     // The group is not split between pages where it need not be: a group that does not fit
     // in what is left of the page, but would fit on a fresh one, starts a new page.
     bool keepTogether = false;
+    // A group that goes on over a page break prints its header again at the top of the new
+    // page (under the page and column headers), so that every page says which group it
+    // shows; the element of the header named here gets " (continuación)" after its text.
+    bool repeatHeader = true;
+    QString continuedElement;
 };
 
 struct Layout {

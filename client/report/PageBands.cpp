@@ -59,6 +59,11 @@ Band pageHeaderBand(const Layout& layout, const PageHeaderOptions& rules)
                         .boxWidth(textWidth).aligned(Qt::AlignHCenter).named(rules.monthElement));
         y += lineHeight(rules.monthFont) + 2;
     }
+    if (!rules.subtitle.isEmpty()) {
+        e.push_back(Element::label(textLeft, y, rules.subtitle, rules.subtitleFont)
+                        .boxWidth(textWidth).aligned(Qt::AlignHCenter).shrinkable(9));
+        y += lineHeight(rules.subtitleFont) + 2;
+    }
     e.push_back(Element::barcodeOf(barcodeX, 0, barcodeWidth, barcodeHeight, rules.barcode,
                                    headerBarcodeText, 1));
     e.push_back(Element::systemInfo(barcodeX + 8, dateY, SystemInfo::Date));
@@ -92,6 +97,41 @@ Band pageFooterSentenceBand(const Layout& layout, const QString& sentence, const
     band.height = double(lines) * lineHeight(font);
     band.elements.push_back(Element::label(0, 0, sentence, font).boxWidth(width).wrapped());
     return band;
+}
+
+QString payrollReportTitle(const QString& report, const QString& numeroPlanilla, const QString& mes)
+{
+    QStringList parts{report};
+    if (!numeroPlanilla.trimmed().isEmpty())
+        parts << QStringLiteral("Planilla ") + numeroPlanilla.trimmed();
+    if (!mes.trimmed().isEmpty())
+        parts << monthName(mes.trimmed());
+    return parts.join(QStringLiteral(" - "));
+}
+
+QString payrollReportTitle(const QString& report, const RowSource& rows)
+{
+    const int numero = rows.fieldIndex(QStringLiteral("numeroPlanilla"));
+    const int mes = rows.fieldIndex(QStringLiteral("mes"));
+    QString numeroText, mesText;
+    const auto wanted = [&] { return (numero >= 0 && numeroText.isEmpty()) || (mes >= 0 && mesText.isEmpty()); };
+    for (int r = 0; r < rows.rowCount() && wanted(); ++r) {
+        if (numeroText.isEmpty())
+            numeroText = rows.text(r, numero).trimmed();
+        if (mesText.isEmpty())
+            mesText = rows.text(r, mes).trimmed();
+    }
+    return payrollReportTitle(report, numeroText, mesText);
+}
+
+void addPageNumbers(Layout& layout, const FontSpec& font)
+{
+    Band footer = layout.pageFooter.value_or(Band{});
+    const double y = footer.height > 0 ? footer.height + 2 : 0;
+    footer.elements.push_back(Element::systemInfo(0, y, SystemInfo::PageOfPages, font)
+                                  .boxWidth(bodyWidthOf(layout)).aligned(Qt::AlignRight).named(QStringLiteral("paginas")));
+    footer.height = y + lineHeight(font);
+    layout.pageFooter = std::move(footer);
 }
 
 }  // namespace report

@@ -29,6 +29,9 @@ struct PageHeaderOptions {
     QString monthField;
     QString monthElement = QStringLiteral("mesCabecera");
     FontSpec monthFont{QStringLiteral("Arial"), 16};
+    // A line under the titles (and the month) that says what the report lists; empty: none.
+    QString subtitle;
+    FontSpec subtitleFont{QStringLiteral("Arial"), 12};
     // Elements of the report's own, placed in the band as given (e.g. a user name line).
     std::vector<Element> extra;
     // Band height; 0 fits the band to its contents.
@@ -46,5 +49,19 @@ BeforePrint monthNameHook();
 // the engine measures when it lays the band out).
 Band pageFooterSentenceBand(const Layout& layout, const QString& sentence,
                             const FontSpec& font = FontSpec{QStringLiteral("Arial"), 12});
+
+// The title of a payroll report's preview, which its PDF export also suggests as the file
+// name, so that the exports of two payrolls or two months do not meet: the report, the
+// payroll number and the month's name, a part left out when it is unknown
+// ("Planilla de Desembolso - Caja - Planilla 12 - AGOSTO").
+QString payrollReportTitle(const QString& report, const QString& numeroPlanilla, const QString& mes);
+// The same, with the number and the month read from the first row that carries them (the
+// fields numeroPlanilla and mes).
+QString payrollReportTitle(const QString& report, const RowSource& rows);
+
+// Puts "Página N de M" at the bottom of every page: on a line of its own under the layout's
+// page footer, right-aligned across the body (a layout without a footer gets one). Call it
+// after the paper, margins and footer are set.
+void addPageNumbers(Layout& layout, const FontSpec& font = FontSpec{QStringLiteral("Arial"), 12});
 
 }  // namespace report

@@ -75,6 +75,11 @@ bool fitsBox(const QString& text, const Element& e, const QFontMetricsF& fm)
     return e.height <= 0 || double(lines.size()) * std::ceil(fm.height()) <= e.height;
 }
 
+QString pageOfPagesText(int page, int pages)
+{
+    return QStringLiteral("Página %1 de %2").arg(page).arg(pages);
+}
+
 // Which rows a result adds up.
 struct Range {
     int begin = 0, end = 0;
@@ -99,6 +104,7 @@ public:
             groupFields_.push_back(rows.fieldIndex(g.field));
         detailCounts_.assign(layout.groups.size() + 1, 0);
         groupStart_.assign(layout.groups.size(), 0);
+        open_.assign(layout.groups.size(), false);
         computeTotals();
     }
 
@@ -119,6 +125,8 @@ public:
                 for (int g = groups - 1; g >= level; --g)
                     groupFooter(g, i - 1);
             }
+            for (int g = level; g < groups; ++g)
+                open_[size_t(g)] = false;
             for (int g = level; g < groups; ++g) {
                 groupStart_[size_t(g)] = i;
                 detailCounts_[size_t(g + 1)] = 0;
@@ -129,6 +137,7 @@ public:
                 }
                 if (layout_.groups[size_t(g)].header)
                     place(*layout_.groups[size_t(g)].header, i, {groupStart_[size_t(g)], groupEnd(g, i)});
+                open_[size_t(g)] = true;
             }
             if (layout_.detail)
                 place(*layout_.detail, i, innermost(i));
@@ -140,6 +149,7 @@ public:
         if (layout_.summary)
             place(*layout_.summary, rowCount_, {0, rowCount_});
         finishPage(rowCount_);
+        fillPageCounts();
         return std::move(doc_);
     }
 
@@ -224,6 +234,36 @@ private:
     {
         if (layout_.groups[size_t(g)].footer)
             place(*layout_.groups[size_t(g)].footer, lastRow, {groupStart_[size_t(g)], lastRow + 1});
+        open_[size_t(g)] = false;
+    }
+
+    // The groups that go on from the page before print their headers again, outermost
+    // first, marked as continued.
+    void repeatOpenGroupHeaders(int row)
+    {
+        for (size_t g = 0; g < layout_.groups.size(); ++g) {
+            const Group& group = layout_.groups[g];
+            if (!open_[g] || !group.repeatHeader || !group.header)
+                continue;
+            continued_ = &group.continuedElement;
+            emitBand(*group.header, row, {groupStart_[g], groupEnd(int(g), std::min(row, rowCount_ - 1))});
+            continued_ = nullptr;
+        }
+    }
+
+    // Every "Página N de M" waits for the end of the run, when M is known.
+    void fillPageCounts()
+    {
+        const int pages = int(doc_.pages.size());
+        for (const PendingPageCount& p : pageCounts_) {
+            auto& item = std::get<TextItem>(doc_.pages[size_t(p.page)].items[p.item]);
+            const QFontMetricsF& fm = referenceMetrics(item.font);
+            item.text = pageOfPagesText(p.page + 1, pages);
+            if (p.width > 0)
+                item.text = cutToWidth(item.text, p.width, fm);
+            else
+                item.box.setWidth(std::ceil(fm.horizontalAdvance(item.text)));
+        }
     }
 
     void startPage(int row)
@@ -237,6 +277,7 @@ private:
             emitBand(*layout_.pageHeader, row, all);
         if (layout_.columnHeader)
             emitBand(*layout_.columnHeader, row, all);
+        repeatOpenGroupHeaders(row);
     }
 
     void finishPage(int row)
@@ -327,6 +368,7 @@ private:
             case SystemInfo::RecordNumber: return QString::number(row + 1);
             case SystemInfo::DetailCount: return QString::number(detailCounts_[layout_.groups.size()]);
             case SystemInfo::PageNumber: return QString::number(pageNo_);
+            case SystemInfo::PageOfPages: return pageOfPagesText(pageNo_, pageNo_);
             }
             return {};
         case Element::Kind::Result: {
@@ -354,6 +396,8 @@ private:
             const auto hook = hooks_.beforePrint.constFind(e.name);
             if (hook != hooks_.beforePrint.constEnd())
                 (*hook)(text, ctx);
+            if (continued_ && e.name == *continued_)
+                text += QStringLiteral(" (continuación)");
         }
         if (text.isEmpty())
             return;
@@ -377,6 +421,8 @@ private:
             }
             return;
         }
+        if (e.kind == Element::Kind::SystemInfo && e.info == SystemInfo::PageOfPages)
+            pageCounts_.push_back({int(doc_.pages.size()) - 1, page.items.size(), width});
         if (width > 0)
             text = cutToWidth(text, width, fm);
         else
@@ -396,6 +442,14 @@ private:
     std::vector<int> groupFields_;
     std::vector<int> groupStart_;
     std::vector<int> detailCounts_;          // [level]: detail rows printed in that level's group
+    std::vector<bool> open_;                 // [level]: the group's header is out, its end not yet
+    const QString* continued_ = nullptr;     // the element marked continued while a header repeats
+    struct PendingPageCount {
+        int page;
+        size_t item;
+        double width;
+    };
+    std::vector<PendingPageCount> pageCounts_;
     std::vector<std::vector<int>> groupEnds_;
     QHash<int, std::vector<qint64>> prefix_;
 };

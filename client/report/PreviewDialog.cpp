@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -248,10 +249,23 @@ bool PreviewDialog::exportPdf(const QString& path, QString* errorText)
     return ok;
 }
 
+QString PreviewDialog::suggestedFileName() const
+{
+    QString name = windowTitle();
+    static const QRegularExpression forbidden(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+    name.replace(forbidden, QStringLiteral("_"));
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("reporte");
+    return name + QStringLiteral(".pdf");
+}
+
 void PreviewDialog::exportPdfInteractive()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), windowTitle() + QStringLiteral(".pdf"),
-                                                QStringLiteral("Documentos PDF (*.pdf)"));
+    const QString caption = QStringLiteral("Exportar PDF");
+    const QString filter = QStringLiteral("Documentos PDF (*.pdf)");
+    QString path = chooseSaveFile_ ? chooseSaveFile_(caption, filter, suggestedFileName())
+                                   : QFileDialog::getSaveFileName(this, caption, suggestedFileName(), filter);
     if (path.isEmpty())
         return;
     if (!path.endsWith(u".pdf", Qt::CaseInsensitive))

@@ -3,6 +3,7 @@
 #include "report/Document.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -34,6 +35,15 @@ public:
     // Opens the system's print dialog and prints the chosen pages.
     void print();
 
+    // How the export asks for the file: (caption, filter, suggested file name) to the chosen
+    // path, empty when the user cancels. The program's file dialogs install theirs; without
+    // one the export asks with a plain save dialog.
+    using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    void setSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+    // The file name the export suggests: the window title, without the characters a file
+    // name cannot hold, and ".pdf".
+    QString suggestedFileName() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +59,7 @@ private:
     QLabel* status_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     bool fitWidth_ = false;          // the zoom follows the width of the window
+    SaveFileChooser chooseSaveFile_;
 };
 
 }  // namespace report

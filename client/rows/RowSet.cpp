@@ -238,7 +238,7 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
         }
         const auto value = parseStrictDecimal(utf8);
         if (!value)
-            throw LoadError("\"" + std::string(utf8) + "\" is not a valid integer");
+            throw LoadError("\"" + std::string(utf8) + "\" no es un número entero válido");
         const auto result = std::to_chars(integerText, integerText + sizeof integerText, *value);
         utf8 = std::string_view(integerText, size_t(result.ptr - integerText));
     } else if (col.sizeBytes > 0) {

@@ -4,6 +4,10 @@
 #include "ui/Guard.h"
 #include "ui/SilentAbort.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <cstdlib>
 #include <exception>
 
@@ -16,6 +20,24 @@ std::function<void()>& abortAction()
 }
 
 } // namespace
+
+bool installSpanishTranslations()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() != QLocale::Spanish)
+        QLocale::setDefault(QLocale(QLocale::Spanish, system.territory()));
+    static QTranslator* qtWords = nullptr;   // lives as long as the program
+    if (qtWords)
+        return true;
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtWords = translator;
+    return true;
+}
 
 QString applicationTitle()
 {

@@ -14,6 +14,14 @@ QString applicationTitle();
 // explain the buttons.
 QString generalErrorText(const QString& failure);
 
+// Makes Qt's own words Spanish whatever the machine's language: its translations of the
+// standard buttons, the file and print dialogs and the rest ("qtbase_es" from Qt's
+// translations folder), and, when the system's language is another, the default locale
+// Spanish in the system's territory, so that the date pickers name the months in Spanish
+// while numbers keep the territory's separators. Returns false when the translations are
+// not installed.
+bool installSpanishTranslations();
+
 // The application object. Its notify() is the general error handler: whatever an event
 // handler throws (a transport failure, a load failure, any std::exception) ends that user
 // action and is shown in the error dialog with OK and Abort. OK returns to the window,

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -45,15 +48,34 @@ bool QtDialogs::confirm(const QString& text)
     return box.exec() == QMessageBox::Ok;
 }
 
+QString QtDialogs::startFolder() const
+{
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+void QtDialogs::remember(const QString& chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        lastFolder_ = QFileInfo(chosenPath).absolutePath();
+}
+
 QString QtDialogs::openFile(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), caption, QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(parentWindow(), caption, startFolder(), filter);
+    remember(path);
+    return path;
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& filter,
                             const QString& suggestedName)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, suggestedName, filter);
+    const QString path = QFileDialog::getSaveFileName(parentWindow(), caption,
+                                                      QDir(startFolder()).filePath(suggestedName), filter);
+    remember(path);
+    return path;
 }
 
 int QtDialogs::showModal(QDialog* window)
@@ -65,6 +87,9 @@ void QtDialogs::preview(const report::Document& document, const QString& caption
 {
 #ifdef VELUNDA_HAS_PREVIEW
     report::PreviewDialog dlg(document, caption, parentWindow());
+    dlg.setSaveFileChooser([this](const QString& saveCaption, const QString& filter, const QString& name) {
+        return saveFile(saveCaption, filter, name);
+    });
     dlg.exec();
 #else
     (void)document;

@@ -15,4 +15,13 @@ public:
     void preview(const report::Document& document, const QString& title) override;
     void openDocument(const QString& path) override;
     bool errorBox(const QString& text) override;
+
+    // The folder the next file dialog opens in: the last folder a file was chosen in, at
+    // first the user's documents folder.
+    QString startFolder() const;
+
+private:
+    void remember(const QString& chosenPath);
+
+    QString lastFolder_;
 };

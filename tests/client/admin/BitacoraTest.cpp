@@ -280,7 +280,7 @@ TEST_F(BitacoraPrint, PrintsEveryRowWholeUnderTheSearchedRange)
     for (const QString& expected : {u"Universidad Orvante"_s, u"Bitácora"_s,
                                     u"Desde 01/03/2024 hasta 31/03/2024 · Usuario: admin"_s, u"Fecha"_s,
                                     u"Dirección"_s, u"Operación"_s, u"Datos"_s, u"Resultado"_s,
-                                    u"Total de registros: 3"_s, u"Página 1"_s})
+                                    u"Total de registros: 3"_s, u"Página 1 de 1"_s})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
 
     // Column by column (by left edge), the printed lines put back together give every row's

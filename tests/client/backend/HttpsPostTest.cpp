@@ -56,7 +56,8 @@ TEST_F(HttpsPost, WorksWithTheOfficeCaAndRefusesAnUnknownCertificate)
         PostForm(u"/logout.php"_s, {u"idUsuario=1"_s});
         FAIL() << "an unverified certificate was accepted";
     } catch (const TransportError& e) {
-        EXPECT_NE(std::string(e.what()).find("certificate"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No se pudo establecer una conexión segura con el servidor"), std::string::npos)
+            << e.what();
     }
 
     settings().caFile = dir.filePath(u"ca.pem"_s);

@@ -7,6 +7,7 @@
 #include "WireRequest.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -96,15 +97,30 @@ TEST_F(PostFormWire, BodyIsTheAnswerWhateverTheStatusAndRedirectsAreNotFollowed)
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
-TEST_F(PostFormWire, RefusedConnectionIsATransportError)
+// A worker reads what went wrong in Spanish, with the server it tried.
+TEST_F(PostFormWire, TransportFailuresAreTransportErrorsToldInSpanishNamingTheServer)
 {
-    settings().serverBaseUrl = u"http://127.0.0.1:%1"_s.arg(CaptureServer::closedPort());
-
-    try {
-        PostForm(u"/logout.php"_s, {u"idUsuario=1"_s});
-        FAIL() << "no failure";
-    } catch (const TransportError& e) {
-        EXPECT_NE(std::string(e.what()).find("onnect"), std::string::npos) << e.what();
+    CaptureServer silent;
+    silent.reply(QByteArray());   // accepts, then closes without a word
+    const quint16 closed = CaptureServer::closedPort();
+    const quint16 silentPort = QUrl(silent.baseUrl()).port();
+    const struct {
+        QString base;
+        std::string text;
+    } cases[] = {
+        {u"http://127.0.0.1:%1"_s.arg(closed), "No se pudo conectar con el servidor (127.0.0.1:" + std::to_string(closed) + ")"},
+        {u"http://127.0.0.1:%1"_s.arg(silentPort), "El servidor no respondió (127.0.0.1:" + std::to_string(silentPort) + ")"},
+        {u"ftp://127.0.0.1:%1"_s.arg(closed), "La dirección del servidor no es válida (ftp://127.0.0.1:" + std::to_string(closed) + "/logout.php)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base.toStdString());
+        settings().serverBaseUrl = c.base;
+        try {
+            PostForm(u"/logout.php"_s, {u"idUsuario=1"_s});
+            ADD_FAILURE() << "no failure";
+        } catch (const TransportError& e) {
+            EXPECT_EQ(std::string(e.what()), c.text);
+        }
     }
 }
 
@@ -140,12 +156,11 @@ TEST_F(PostFormWire, ConnectTimeOutIsATransportErrorAfterThreeSeconds)
         ::close(c);
     ::close(listener);
 
-    if (elapsed < 2500 && text.find("imeout") == std::string::npos
-        && text.find("imed out") == std::string::npos)
+    if (elapsed < 2500 && text.find("a tiempo") == std::string::npos)
         GTEST_SKIP() << "this system completes or refuses the connection at once: " << text;
     EXPECT_GE(elapsed, 2900);
     EXPECT_LT(elapsed, 10000);
-    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, "El servidor no respondió a tiempo (127.0.0.1:" + std::to_string(port) + ")");
 }
 
 TEST_F(PostFormWire, PostFileSendsOneExactPart)

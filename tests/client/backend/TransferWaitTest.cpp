@@ -254,7 +254,7 @@ TEST_F(TransferWait, ASecondRequestStartedWhileWaitingIsNotSent)
     });
     clock.start();
     EXPECT_THROW(PostForm(u"/cargarPlanilla.php"_s, {}), TransportError);
-    EXPECT_EQ(second, u"Another request is still waiting for its answer"_s);
+    EXPECT_EQ(second, u"Otra solicitud al servidor todavía espera su respuesta"_s);
     QTest::qWait(200);
     EXPECT_EQ(server.accepted(), 1);
 

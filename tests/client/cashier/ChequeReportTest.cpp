@@ -86,8 +86,10 @@ TEST_F(ChequeReport, LongValuesStayInsideTheirFrameWithoutOverlapping)
     for (const auto& p : doc.pages[0].items) {
         if (const auto* b = std::get_if<report::BoxItem>(&p))
             frames.push_back(b->box);
-        else if (const auto* t = std::get_if<report::TextItem>(&p))
-            texts.push_back(t->box);
+        else if (const auto* t = std::get_if<report::TextItem>(&p)) {
+            if (!t->text.startsWith(u"Página "))   // the page's number, under the cheques
+                texts.push_back(t->box);
+        }
         else if (const auto* i = std::get_if<report::ImageItem>(&p)) {
             pictures.push_back(i->box);
             logo = i->image;

@@ -84,7 +84,8 @@ TEST_F(ImprimirChequeTest, FailuresShowTheirTextAndStillOpenAnEmptyPreview)
         ImprimirCheque(QStringLiteral("2"), QStringLiteral("VERIFICADO"));
         ASSERT_EQ(scripted.messages().size(), 1);
         ASSERT_EQ(scripted.previews.size(), 1u);
-        EXPECT_TRUE(textsOf(scripted.previews[0]).isEmpty());
+        // no cheque: the one page says only where it stands
+        EXPECT_EQ(textsOf(scripted.previews[0]), QStringList{QStringLiteral("Página 1 de 1")});
         EXPECT_EQ(FormImprimirCheque().MemDataset1.rowCount(), loaded);
     }
     EXPECT_TRUE(capture.lastRequest().endsWith("\r\n\r\nidPlanilla=2")) << capture.lastRequest().toStdString();

@@ -57,6 +57,8 @@ TEST(DigitizationReport, RequestLayoutAndKeptRows)
               "idUsuario=reg10&fechaInicio=2024-03-31&fechaFin=2024-03-01");
     ASSERT_EQ(dialogs.previews.size(), 1u);
     EXPECT_TRUE(dialogs.messages().isEmpty());
+    // the header says which range the list covers, as it was asked for
+    EXPECT_TRUE(report::pageTexts(dialogs.previews[0].pages.at(0)).contains(u"Desde 31/03/2024 hasta 01/03/2024"_s));
     const report::Document doc = FormImprimirDetalleDigitalizacion().prepare(printedAt);
     expectGolden(doc, "folders", "digitalizacion");
 

@@ -236,6 +236,9 @@ TEST(LoadJsonRows, ReportsTheErrorThatStoppedTheLoad)
         {R"([{"ci":1e400},{"ci":fals}])", simdjson::NUMBER_ERROR, simdjson::F_ATOM_ERROR},
         {R"([{"ci":tru},{"ci":1e400}])", simdjson::T_ATOM_ERROR, simdjson::T_ATOM_ERROR},
     };
+    // the texts tell those errors apart, in Spanish
+    EXPECT_EQ(jsonErrorText(simdjson::NUMBER_ERROR), "La respuesta del servidor no es JSON válido: tiene un número que no se puede leer");
+    EXPECT_EQ(jsonErrorText(simdjson::T_ATOM_ERROR), "La respuesta del servidor no es JSON válido: tiene un valor true mal escrito");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         simdjson::dom::parser parser;
@@ -246,7 +249,7 @@ TEST(LoadJsonRows, ReportsTheErrorThatStoppedTheLoad)
             LoadJsonRows(QByteArrayView(c.answer.data(), qsizetype(c.answer.size())), rows, keyMap);
             ADD_FAILURE() << "loaded";
         } catch (const LoadError& e) {
-            EXPECT_STREQ(e.what(), simdjson::error_message(c.reported));
+            EXPECT_EQ(std::string(e.what()), jsonErrorText(int(c.reported)));
         }
         EXPECT_EQ(dump(rows), untouched);
     }

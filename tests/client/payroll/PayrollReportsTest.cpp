@@ -18,6 +18,7 @@
 #include "support/SignIn.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -77,6 +78,40 @@ TEST_F(PayrollReports, TotalForTheCashierGroupsByFacultyWithSubtotals)
     // numbering starts again for each faculty
     EXPECT_EQ(first.mid(first.indexOf(u"ANA PEREZ"_s) - 1, 1), QStringList{u"1"_s});
     EXPECT_EQ(second.mid(second.indexOf(u"EVA QUISPE"_s) - 1, 1), QStringList{u"1"_s});
+}
+
+// A faculty longer than a page: every page says which faculty it shows, under the column
+// titles, and where it stands among the pages; the numbering runs on over the break.
+TEST_F(PayrollReports, AFacultyOverSeveralPagesSaysSoOnEveryPage)
+{
+    for (RowSet* rows : {&FormDetalleTotalPlanilla().MemDataset1, &FormImprimirDetalleMes().MemDataset1}) {
+        rows->clear();
+        for (int i = 1; i <= 70; ++i) {
+            rows->append();
+            rows->setText(u"mes", u"9"_s);
+            rows->setText(u"nombreCompleto", u"BECARIO %1"_s.arg(i));
+            rows->setText(u"monto", u"100"_s);
+            rows->setText(u"facultad", u"FACULTAD DE INGENIERIA"_s);
+            rows->post();
+        }
+    }
+    for (const report::Document& doc : {FormDetalleTotalPlanilla().prepare(printedAt), FormImprimirDetalleMes().prepare(printedAt)}) {
+        const int pages = int(doc.pages.size());
+        ASSERT_GE(pages, 2);
+        int lastNumber = 0;
+        for (int p = 0; p < pages; ++p) {
+            SCOPED_TRACE(p + 1);
+            const QStringList texts = report::pageTexts(doc.pages[size_t(p)]);
+            EXPECT_TRUE(texts.contains(p == 0 ? u"FACULTAD DE INGENIERIA"_s : u"FACULTAD DE INGENIERIA (continuación)"_s));
+            EXPECT_TRUE(texts.contains(u"Nombre Completo"_s));
+            EXPECT_TRUE(texts.contains(u"Página %1 de %2"_s.arg(p + 1).arg(pages)));
+            const qsizetype first = texts.indexOf(QRegularExpression(u"^BECARIO \\d+$"_s));
+            ASSERT_GT(first, 0);
+            EXPECT_EQ(texts[first - 1].toInt(), lastNumber + 1);
+            lastNumber = texts[texts.lastIndexOf(QRegularExpression(u"^BECARIO \\d+$"_s)) - 1].toInt();
+        }
+        EXPECT_EQ(lastNumber, 70);
+    }
 }
 
 TEST_F(PayrollReports, BankPrintsItsCountWithTheAmountMask)
@@ -177,12 +212,13 @@ TEST(PayrollReportCells, GateOverTheStates)
         const char* column;
         const char* endpoint;
         QString refusal;
+        QString title;   // of the preview, and the name its export suggests
     } cells[] = {
-        {"caja", "/verPlanilla.php", operationMessage},
-        {"planilla", "/verPlanillaBanco.php", operationMessage},
-        {"reporteGeneral", "/reporteGeneral.php", operationMessage},
-        {"imprimirDetalleMes", "/imprimirDetalleMes.php", gridMessage},
-        {"estadisticaPorFacultadFecha", "/estadisticaFacultadDias.php", gridMessage},
+        {"caja", "/verPlanilla.php", operationMessage, u"Planilla de Desembolso - Caja"_s},
+        {"planilla", "/verPlanillaBanco.php", operationMessage, u"Planilla de Desembolso - Banco"_s},
+        {"reporteGeneral", "/reporteGeneral.php", operationMessage, u"Racion para comensales"_s},
+        {"imprimirDetalleMes", "/imprimirDetalleMes.php", gridMessage, u"Detalle de Becarios que cancelaron su valorado"_s},
+        {"estadisticaPorFacultadFecha", "/estadisticaFacultadDias.php", gridMessage, u"Distribución por facultad mes y dias"_s},
     };
     RowSet& payrolls = payrollPage().MemDatasetPlanilla();
     for (const auto& cell : cells) {
@@ -191,6 +227,8 @@ TEST(PayrollReportCells, GateOverTheStates)
             payrolls.clear();
             payrolls.append();
             payrolls.setText(u"idPlanilla", u"7"_s);
+            payrolls.setText(u"numeroPlanilla", u"12"_s);
+            payrolls.setText(u"mes", u"8"_s);
             payrolls.setText(u"estadoPlanilla", QString::fromLatin1(state));
             payrolls.post();
             const bool prints = QByteArray(state) == "PROCESADO" || QByteArray(state) == "VERIFICADO";
@@ -208,6 +246,9 @@ TEST(PayrollReportCells, GateOverTheStates)
                 EXPECT_TRUE(requests.back().endsWith("\r\n\r\nidPlanilla=7")) << what;
                 ASSERT_EQ(dialogs.previews.size(), 1u) << what;
                 EXPECT_FALSE(dialogs.previews[0].pages.empty()) << what;
+                // the payroll's number and month from the list, not the rows' month 3
+                EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::Preview),
+                          QStringList{cell.title + u" - Planilla 12 - AGOSTO"_s}) << what;
             } else {
                 EXPECT_EQ(dialogs.messages(), QStringList{cell.refusal}) << what;
                 EXPECT_EQ(requests.size(), before) << what;

@@ -2,6 +2,7 @@
 #include "report/Paginate.h"
 
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -163,6 +164,40 @@ TEST(Paginate, GroupsBreakWhenTheFieldChangesWithLocalNumbersSumsAndCounts)
                                  "head:B no:1 row:b1 no:2 row:b2 no:3 row:b3 sum:512.50 count:3 "
                                  "head:A no:1 row:a3 sum:7.00 count:1 "
                                  "total:3,019.50 recno:7").toStdString());
+    }
+}
+
+// A group that goes on over a page break says so at the top of the next page; one that
+// starts on a fresh page does not. Every page counts itself against the whole report.
+TEST(Paginate, AGroupOverAPageBreakRepeatsItsHeaderMarkedContinuedAndPagesCountToTheTotal)
+{
+    Layout l = smallLayout();
+    l.pageFooter = Band{50, {Element::systemInfo(0, 0, SystemInfo::PageOfPages)}};
+    Group g;
+    g.field = QStringLiteral("fac");
+    g.continuedElement = QStringLiteral("head");
+    g.header = Band{20, {Element::dataText(0, 0, QStringLiteral("fac")).named(QStringLiteral("head"))}};
+    g.footer = Band{20, {Element::result(0, 0, ResultKind::Count, QString()).named(QStringLiteral("count"))}};
+    l.groups.push_back(g);
+    TableRows rows({QStringLiteral("name"), QStringLiteral("fac")});
+    const std::pair<const char*, int> sizes[] = {{"A", 10}, {"B", 3}, {"C", 6}};
+    for (const auto& [fac, count] : sizes)
+        for (int i = 1; i <= count; ++i)
+            rows.append({QStringLiteral("%1%2").arg(QLatin1StringView(fac)).arg(i), QLatin1StringView(fac)});
+    for (const bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "repeated" : "not repeated");
+        l.groups[0].repeatHeader = repeat;
+        const Document doc = Paginate(l, rows, groupHooks());
+        QStringList pages;
+        for (const Page& page : doc.pages)
+            pages << stringsOf(page).filter(QRegularExpression(QStringLiteral("^(head|Página|count)")))
+                         .join(u',');
+        // eight rows of A on page 1; A9, A10, B, C1 and C2 on page 2; C3..C6 on page 3
+        EXPECT_EQ(pages.join(u" | ").toStdString(),
+                  repeat ? "head:A,Página 1 de 3 | head:A (continuación),count:10,head:B,count:3,head:C,Página 2 de 3 | "
+                           "head:C (continuación),count:6,Página 3 de 3"
+                         : "head:A,Página 1 de 3 | count:10,head:B,count:3,head:C,Página 2 de 3 | count:6,Página 3 de 3")
+            << pages.join(u" | ").toStdString();
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(FormProcesoTest, NoConnectionGoesToTheGeneralHandlerAndTheWindowStaysOpen
     showStoredDocument(u"doc.pdf"_s);
 
     ASSERT_EQ(dialogs.errors().size(), 1);
-    EXPECT_TRUE(dialogs.errors()[0].contains(u"onnect"_s)) << dialogs.errors()[0].toStdString();
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(u"No se pudo conectar con el servidor (127.0.0.1:"_s)) << dialogs.errors()[0].toStdString();
     EXPECT_TRUE(dialogs.errors()[0].endsWith(u"Press Abort to kill the program."_s));
     EXPECT_TRUE(openWhenReported);
     EXPECT_TRUE(dialogs.messages().isEmpty());
