@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QSize>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +54,11 @@ DatePicker::DatePicker(QWidget* parent) : QLineEdit(parent), format_(u"dd/MM/yyy
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setObjectName(u"abrirCalendario"_s);
     open->setToolTip(u"Abrir el calendario"_s);
+    // The button the field makes for the action, named for screen readers.
+    for (QObject* shown : open->associatedObjects()) {
+        if (auto* button = qobject_cast<QWidget*>(shown); button && button != this)
+            button->setAccessibleName(u"Abrir el calendario"_s);
+    }
     connectHandler(open, &QAction::triggered, this, &DatePicker::showCalendar);
     // A date typed and left: an invalid one is marked at once; a valid one clears the mark.
     connectHandler(this, &QLineEdit::editingFinished, this, [this] { setMarked(!hasValidDate()); });
@@ -59,6 +67,7 @@ DatePicker::DatePicker(QWidget* parent) : QLineEdit(parent), format_(u"dd/MM/yyy
             setMarked(false);
     });
     show(keptDate_, keptTime_);
+    setDisplayFormat(format_);
 }
 
 bool DatePicker::hasDate() const
@@ -154,6 +163,25 @@ QString DatePicker::example() const
     return locale().toString(QDateTime(QDate(2024, 8, 15), QTime(8, 0), Qt::UTC), format_);
 }
 
+QSize DatePicker::minimumSizeHint() const
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = locale().toString(QDateTime(QDate(2024, month, 28), QTime(23, 58, 58), Qt::UTC), format_);
+        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    }
+    QSize size = QLineEdit::minimumSizeHint();
+    // The frame and margins of the text, and the calendar button with its spacing.
+    const int button = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 12;
+    size.setWidth(widest + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 8 + button);
+    return size;
+}
+
+QSize DatePicker::sizeHint() const
+{
+    return QSize(minimumSizeHint().width(), QLineEdit::sizeHint().height());
+}
+
 void DatePicker::setMarked(bool marked)
 {
     if (marked == marked_)
@@ -191,32 +219,35 @@ void DatePicker::showCalendar()
 void DatePicker::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::MouseFocusReason)
-        focusClick_ = true;
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
+        untouched_ = true;
         selectAll();
+    }
 }
 
-// The press that gave the focus would put the caret under the mouse; the whole text stays
-// selected instead, and dragging with it selects nothing else.
+// The first click into a field just entered (by this click, by Tab, or because the window
+// opened with the focus there) would put the caret under the mouse; the whole text stays
+// selected instead, and dragging with it selects nothing else. Later clicks place the caret.
 void DatePicker::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
-    if (focusClick_)
+    if (untouched_)
         selectAll();
 }
 
 void DatePicker::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!focusClick_)
+    if (!untouched_)
         QLineEdit::mouseMoveEvent(event);
 }
 
+// A press inside the selected text may start a drag, whose release clears the selection.
 void DatePicker::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    focusClick_ = false;
+    if (untouched_)
+        selectAll();
+    untouched_ = false;
 }
 
 // A double click selects the whole date, not the one number under the mouse.
@@ -228,6 +259,7 @@ void DatePicker::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
 {
+    untouched_ = false;
     const int key = event->key();
     const bool alt = event->modifiers() & Qt::AltModifier;
     if (key == Qt::Key_F4 || (alt && key == Qt::Key_Down)) {

@@ -49,6 +49,11 @@ public:
 
     void showCalendar();
 
+    // Wide enough for the longest text of the display format (month names included) beside
+    // the calendar button, so that no date is cut.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,8 +73,9 @@ private:
     QDate keptDate_;
     QTime keptTime_{0, 0};
     bool marked_ = false;
-    // The click that gave the focus: it must not undo the selection of the whole text.
-    bool focusClick_ = false;
+    // Entered, with nothing clicked or typed yet: a click must not undo the selection of the
+    // whole text.
+    bool untouched_ = false;
     QCalendarWidget* calendar_ = nullptr;
 };
 

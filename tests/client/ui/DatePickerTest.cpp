@@ -38,7 +38,9 @@ struct Window {
     DatePicker* to = new DatePicker(&window);
 };
 
-enum class Enter { Click, DoubleClick, Tab };
+// How the field is entered; ClickWhereFocused: the window opened with the focus in the field
+// and the worker clicks into it.
+enum class Enter { Click, DoubleClick, Tab, ClickWhereFocused };
 
 // Enters the field as the worker does; a click lands on the middle of the text, where the
 // month of a day-first date stands.
@@ -46,6 +48,10 @@ void enter(DatePicker* picker, Enter how)
 {
     const QPoint middle(picker->fontMetrics().horizontalAdvance(picker->text()) / 2 + 4, picker->height() / 2);
     switch (how) {
+    case Enter::ClickWhereFocused:
+        picker->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, middle);
+        break;
     case Enter::Click:
         QTest::mouseClick(picker, Qt::LeftButton, {}, middle);
         break;
@@ -79,6 +85,7 @@ TEST(DatePicker, TakesAWholeTypedDateAndRefusesWhatIsNone)
     const Case cases[] = {
         {"click, date", u"dd/MM/yyyy"_s, Enter::Click, u"15/08/2024"_s, QDateTime(QDate(2024, 8, 15), QTime(11, 24, 54), Qt::UTC)},
         {"double click, date", u"dd/MM/yyyy"_s, Enter::DoubleClick, u"15/08/2024"_s, QDateTime(QDate(2024, 8, 15), QTime(11, 24, 54), Qt::UTC)},
+        {"click where the focus is, date", u"dd/MM/yyyy"_s, Enter::ClickWhereFocused, u"15/08/2024"_s, QDateTime(QDate(2024, 8, 15), QTime(11, 24, 54), Qt::UTC)},
         {"Tab, date", u"dd/MM/yyyy"_s, Enter::Tab, u"01/02/2025"_s, QDateTime(QDate(2025, 2, 1), QTime(11, 24, 54), Qt::UTC)},
         {"click, date and time", u"yyyy-MM-dd HH:mm:ss"_s, Enter::Click, u"2024-08-07 08:00:00"_s, QDateTime(QDate(2024, 8, 7), QTime(8, 0), Qt::UTC)},
         {"double click, date and time", u"yyyy-MM-dd HH:mm:ss"_s, Enter::DoubleClick, u"2024-03-06 08:00:00"_s, QDateTime(QDate(2024, 3, 6), QTime(8, 0), Qt::UTC)},
