@@ -60,8 +60,15 @@ DatePicker::DatePicker(QWidget* parent) : QLineEdit(parent), format_(u"dd/MM/yyy
             button->setAccessibleName(u"Abrir el calendario"_s);
     }
     connectHandler(open, &QAction::triggered, this, &DatePicker::showCalendar);
-    // A date typed and left: an invalid one is marked at once; a valid one clears the mark.
-    connectHandler(this, &QLineEdit::editingFinished, this, [this] { setMarked(!hasValidDate()); });
+    // A date typed and left: a valid one is shown again in the display format (a month typed
+    // as a number shows its name), an invalid one stays as typed and is marked.
+    connectHandler(this, &QLineEdit::editingFinished, this, [this] {
+        const QDateTime value = parsed();
+        if (value.isValid())
+            show(value.date(), value.time());
+        else
+            setMarked(true);
+    });
     connectHandler(this, &QLineEdit::textChanged, this, [this] {
         if (marked_ && hasValidDate())
             setMarked(false);

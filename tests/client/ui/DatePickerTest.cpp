@@ -111,7 +111,9 @@ TEST(DatePicker, TakesAWholeTypedDateAndRefusesWhatIsNone)
         EXPECT_EQ(w.from->date(), c.read.date()) << c.what;
         QTest::keyClick(w.from, Qt::Key_Tab);
         EXPECT_EQ(w.from->isMarked(), !c.read.isValid()) << c.what;
-        EXPECT_EQ(w.from->text(), c.typed) << c.what << ": left as typed";
+        // Left: a date is shown in the field's format, anything else stays as typed.
+        EXPECT_EQ(w.from->text(), c.read.isValid() ? QLocale().toString(c.read, c.format) : c.typed) << c.what;
+        EXPECT_EQ(w.from->dateTime(), c.read) << c.what;
     }
 }
 
