@@ -244,6 +244,8 @@ TFormBitacora::~TFormBitacora()
 
 void TFormBitacora::Button1Click()
 {
+    if (!datesAreValid({ui->DateTimePicker1, ui->DateTimePicker2}))
+        return;
     const QDate desde = ui->DateTimePicker1->date();
     const QDate hasta = ui->DateTimePicker2->date();
     if (desde > hasta) {

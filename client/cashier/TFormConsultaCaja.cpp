@@ -27,6 +27,8 @@ TFormConsultaCaja::TFormConsultaCaja(QWidget* parent) : QDialog(parent), ui(new 
 
     connectHandler(ui->SpeedButton1, &QPushButton::clicked, this, &TFormConsultaCaja::SpeedButton1Click);
     connectHandler(ui->SpeedButton2, &QPushButton::clicked, this, &TFormConsultaCaja::SpeedButton2Click);
+    // Enter in the year box queries, as "Aceptar" does.
+    connectHandler(ui->Edit2, &QLineEdit::returnPressed, this, &TFormConsultaCaja::SpeedButton1Click);
 }
 
 TFormConsultaCaja::~TFormConsultaCaja()

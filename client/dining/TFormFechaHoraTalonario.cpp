@@ -1,13 +1,13 @@
 #include "dining/TFormFechaHoraTalonario.h"
 
 #include "backend/PostForm.h"
+#include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
 #include "ui/Look.h"
 
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,17 +31,13 @@ public:
     }
 };
 
-// A picker of date and time on a 24-hour clock with seconds. It keeps the wall-clock fields
-// as shown and no zone: held in UTC, no daylight-saving gap moves a time the user chose.
-QDateTimeEdit* dateTimePicker(const QString& name, const QString& accessibleName, const QTime& start,
-                              QWidget* parent)
+// A picker of date and time on a 24-hour clock with seconds, wall-clock time as shown.
+DatePicker* dateTimePicker(const QString& name, const QString& accessibleName, const QTime& start, QWidget* parent)
 {
-    auto* picker = new QDateTimeEdit(parent);
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setAccessibleName(accessibleName);
-    picker->setTimeSpec(Qt::UTC);
     picker->setDisplayFormat(u"yyyy-MM-dd HH:mm:ss"_s);
-    picker->setCalendarPopup(true);
     picker->setDateTime(QDateTime(QDate(2022, 7, 4), start, Qt::UTC));
     return picker;
 }
@@ -55,7 +51,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-QString pickerText(const QDateTimeEdit* picker)
+QString pickerText(const DatePicker* picker)
 {
     const QDateTime shown = picker->dateTime();
     return shown.date().toString(u"yyyy-MM-dd"_s) + u' ' + shown.time().toString(u"HH:mm:ss.zzz"_s);
@@ -140,6 +136,8 @@ void TFormFechaHoraTalonario::SpeedButton2Click()
 
 void GrabarFechaHora(TFormFechaHoraTalonario& form)
 {
+    if (!datesAreValid({form.findChild<DatePicker*>(u"DateTimePicker1"_s), form.findChild<DatePicker*>(u"DateTimePicker2"_s)}))
+        return;
     QByteArray answer;
     const bool posted = showingOwnText([&] {
         answer = PostForm(u"/grabarFechaHora.php"_s, form.formFields());

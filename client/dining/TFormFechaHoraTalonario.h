@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class QDateTimeEdit;
+class DatePicker;
 class QLineEdit;
 class QPushButton;
 
@@ -32,15 +32,16 @@ public:
 
 private:
     QLineEdit* EditDescripcion;
-    QDateTimeEdit* DateTimePicker1;
-    QDateTimeEdit* DateTimePicker2;
+    DatePicker* DateTimePicker1;
+    DatePicker* DateTimePicker2;
     QLineEdit* EditCantidad;
     QPushButton* SpeedButton1;
     QPushButton* SpeedButton2;
 };
 
 // The wall-clock text of a picker, as it is sent ("2024-03-05 08:00:00.000").
-QString pickerText(const QDateTimeEdit* picker);
+QString pickerText(const DatePicker* picker);
 
-// Posts the entry form's values to "/grabarFechaHora.php"; "procesado" closes the form.
+// Posts the entry form's values to "/grabarFechaHora.php"; "procesado" closes the form. A
+// date that is no date is refused first and nothing is sent.
 void GrabarFechaHora(TFormFechaHoraTalonario& form);

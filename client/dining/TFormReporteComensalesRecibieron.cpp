@@ -3,13 +3,13 @@
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TabSheet1Comedor.h"
+#include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,13 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateEdit* datePicker(const QString& name, const QString& accessibleName, QWidget* parent)
+DatePicker* datePicker(const QString& name, const QString& accessibleName, QWidget* parent)
 {
-    auto* picker = new QDateEdit(QDate(2022, 11, 24), parent);
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setAccessibleName(accessibleName);
-    picker->setCalendarPopup(true);
     picker->setDisplayFormat(u"dd/MMMM/yyyy"_s);
+    picker->setDate(QDate(2022, 11, 24));
     return picker;
 }
 
@@ -91,6 +91,8 @@ TFormReporteComensalesRecibieron& FormReporteComensalesRecibieron()
 void BuscarComensalesRecibieronProducto()
 {
     TFormReporteComensalesRecibieron& form = FormReporteComensalesRecibieron();
+    if (!datesAreValid({form.DateTimePicker1, form.DateTimePicker2}))
+        return;
     // The range goes out as chosen; the service answers for it whatever its order.
     const QByteArray answer = toGeneralHandler([&] {
         return PostForm(u"/verificarConeccion.php"_s,

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DatePicker;
 class QPushButton;
 
 // "Reporte de comensales": the date range of the dining hall's list. Both pickers start at
@@ -13,8 +13,8 @@ class TFormReporteComensalesRecibieron : public QDialog {
 public:
     explicit TFormReporteComensalesRecibieron(QWidget* parent = nullptr);
 
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
+    DatePicker* DateTimePicker1;
+    DatePicker* DateTimePicker2;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -28,5 +28,6 @@ private:
 TFormReporteComensalesRecibieron& FormReporteComensalesRecibieron();
 
 // Posts the range to "/verificarConeccion.php" and fills the dining hall's list; closes the
-// window when the answer was a list. "negativo" shows its message and keeps the window.
+// window when the answer was a list. "negativo" shows its message and keeps the window; a
+// date that is no date is refused before anything is sent.
 void BuscarComensalesRecibieronProducto();

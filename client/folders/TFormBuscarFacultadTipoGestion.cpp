@@ -110,6 +110,8 @@ TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) 
 
     connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
     connectHandler(SpeedButton2, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton2Click);
+    // Enter in the year box searches, as "Aceptar" does.
+    connectHandler(EditGestion, &QLineEdit::returnPressed, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
     onEachShowing(this, [this] { FormActivate(); });
 }
 

@@ -4,13 +4,13 @@
 #include "folders/FolderSearch.h"
 #include "folders/TFormImprimirDetalleDigitalizacion.h"
 #include "report/loader/ReportLoader.h"
+#include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,11 +27,11 @@ TFormParametroImpresionDigitalizacion::TFormParametroImpresionDigitalizacion(QWi
 
     auto* form = new QFormLayout;
     auto picker = [this](const char16_t* name, const QString& accessibleName) {
-        auto* p = new QDateEdit(QDate(2022, 8, 3), this);
+        auto* p = new DatePicker(this);
         p->setObjectName(QString::fromUtf16(name));
         p->setAccessibleName(accessibleName);
-        p->setCalendarPopup(true);
         p->setDisplayFormat(u"dd' de 'MMMM' de 'yyyy"_s);
+        p->setDate(QDate(2022, 8, 3));
         return p;
     };
     auto* Label1 = new QLabel(u"Fecha Inicial:"_s, this);
@@ -75,8 +75,12 @@ TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion()
 void ImprimirDetalleDigitalizacion()
 {
     const TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
-    const QDate fechaInicio = window.findChild<QDateEdit*>(u"DateTimePicker1"_s)->date();
-    const QDate fechaFin = window.findChild<QDateEdit*>(u"DateTimePicker2"_s)->date();
+    auto* desde = window.findChild<DatePicker*>(u"DateTimePicker1"_s);
+    auto* hasta = window.findChild<DatePicker*>(u"DateTimePicker2"_s);
+    if (!datesAreValid({desde, hasta}))
+        return;
+    const QDate fechaInicio = desde->date();
+    const QDate fechaFin = hasta->date();
     const QString inicio = fechaInicio.toString(u"yyyy-MM-dd"_s);
     const QString fin = fechaFin.toString(u"yyyy-MM-dd"_s);
     TFormImprimirDetalleDigitalizacion& report = FormImprimirDetalleDigitalizacion();

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DatePicker;
 
 // "Impresión de datos digitalizados": the range of registration dates of the registrar's
 // digitization report. The dates start at 3 August 2022 and keep the last choice.
@@ -16,8 +16,8 @@ public:
     void SpeedButton2Click();
 
 private:
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
+    DatePicker* DateTimePicker1;
+    DatePicker* DateTimePicker2;
 };
 
 TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion();
@@ -25,5 +25,5 @@ TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion();
 // Loads the documents of the logged-in user between the two dates from
 // "/imprimirDetalleDigitalizacion.php" and opens the report's preview; after "negativo", an
 // empty answer, "[]" or a failure (its own text shown) the preview shows the rows of the last
-// report that loaded.
+// report that loaded. A date that is no date is refused first: nothing is sent or shown.
 void ImprimirDetalleDigitalizacion();

@@ -3,6 +3,7 @@
 
 #include "backend/PostForm.h"
 #include "payroll/TFormFeriado.h"
+#include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
@@ -82,6 +83,9 @@ TFormRegistroFeriado& FormRegistroFeriado()
 void GrabarRegistroFeriado()
 {
     TFormRegistroFeriado& form = FormRegistroFeriado();
+    // A date that is no date keeps the window open and sends nothing.
+    if (!datesAreValid({form.findChild<DatePicker*>(u"DateTimePicker1"_s)}))
+        return;
     QByteArray answer;
     const bool posted = showingOwnText([&] {
         answer = PostForm(u"/grabarRegistroFeriado.php"_s,

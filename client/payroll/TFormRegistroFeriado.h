@@ -28,5 +28,6 @@ private:
 // The one registration window.
 TFormRegistroFeriado& FormRegistroFeriado();
 
-// Posts the new holiday of the registration window for the calendar's user.
+// Posts the new holiday of the registration window for the calendar's user; a date that
+// is no date is refused first, nothing is sent and the window stays open.
 void GrabarRegistroFeriado();

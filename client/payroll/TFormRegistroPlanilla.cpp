@@ -3,6 +3,7 @@
 
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
+#include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
@@ -10,7 +11,6 @@
 
 #include <QDate>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +28,7 @@ public:
     }
 };
 
-QString isoDate(const QDateEdit* picker)
+QString isoDate(const DatePicker* picker)
 {
     return picker->date().toString(u"yyyy-MM-dd"_s);
 }
@@ -46,18 +46,15 @@ TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
 
     // Nothing in the window chooses the first dates; today is the most useful start.
     const QDate today = QDate::currentDate();
-    for (QDateEdit* picker : {ui->DateTimePickerFechaInicialPlanilla,
-                              ui->DateTimePickerfechaFinalPlanilla,
-                              ui->DateTimePickerfechaInicioPlanillaDeCaja,
-                              ui->DateTimePickerFechaFinPlanillaDeCaja}) {
+    for (DatePicker* picker : {ui->DateTimePickerFechaInicialPlanilla,
+                               ui->DateTimePickerfechaFinalPlanilla,
+                               ui->DateTimePickerfechaInicioPlanillaDeCaja,
+                               ui->DateTimePickerFechaFinPlanillaDeCaja}) {
         picker->setDate(today);
     }
-    // Every picker: Tab leaves it (see eventFilter); the start dates also copy into their
-    // end dates when left.
-    for (QDateEdit* picker : {ui->DateTimePickerFechaInicialPlanilla, ui->DateTimePickerfechaFinalPlanilla,
-                              ui->DateTimePickerfechaInicioPlanillaDeCaja,
-                              ui->DateTimePickerFechaFinPlanillaDeCaja})
-        picker->installEventFilter(this);
+    // The start dates copy into their end dates when left (see eventFilter).
+    ui->DateTimePickerFechaInicialPlanilla->installEventFilter(this);
+    ui->DateTimePickerfechaInicioPlanillaDeCaja->installEventFilter(this);
 
     // A mouse click on "Aceptar" or "Cancelar" leaves the focus where it is, so clicking
     // "Aceptar" straight from a start date does not overwrite its end date on the way.
@@ -93,34 +90,22 @@ QStringList TFormRegistroPlanilla::formFields() const
     };
 }
 
-// Tab and Shift+Tab in a date picker go to the next or previous field, as in every other
-// field of the window, instead of walking the day, month and year of the date (the arrow
-// keys still move between those).
-//
 // Leaving a start date copies it into its end date, so each range starts out as one day
 // and the user moves the end forward. Opening the calendar pop-up or switching to another
-// window is not leaving the field.
+// window is not leaving the field, and a start that is no date copies nothing.
 bool TFormRegistroPlanilla::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && others == Qt::NoModifier) {
-            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-            if (forward)
-                focusNextChild();
-            else
-                focusPreviousChild();
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            auto copy = [](const DatePicker* from, DatePicker* to) {
+                if (from->hasValidDate())
+                    to->setDate(from->date());
+            };
             if (watched == ui->DateTimePickerFechaInicialPlanilla)
-                ui->DateTimePickerfechaFinalPlanilla->setDate(ui->DateTimePickerFechaInicialPlanilla->date());
+                copy(ui->DateTimePickerFechaInicialPlanilla, ui->DateTimePickerfechaFinalPlanilla);
             else if (watched == ui->DateTimePickerfechaInicioPlanillaDeCaja)
-                ui->DateTimePickerFechaFinPlanillaDeCaja->setDate(ui->DateTimePickerfechaInicioPlanillaDeCaja->date());
+                copy(ui->DateTimePickerfechaInicioPlanillaDeCaja, ui->DateTimePickerFechaFinPlanillaDeCaja);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -129,6 +114,10 @@ bool TFormRegistroPlanilla::eventFilter(QObject* watched, QEvent* event)
 // "Aceptar": register, reload the payroll list whatever the outcome, close.
 void TFormRegistroPlanilla::SpeedButton1Click()
 {
+    // A date that is no date keeps the window open and sends nothing.
+    if (!datesAreValid({ui->DateTimePickerFechaInicialPlanilla, ui->DateTimePickerfechaFinalPlanilla,
+                        ui->DateTimePickerfechaInicioPlanillaDeCaja, ui->DateTimePickerFechaFinPlanillaDeCaja}))
+        return;
     GrabarPlanilla();
     CargarPlanilla();
     accept();

@@ -238,6 +238,8 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     connectHandler(ui->BitBtn8, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn8Click);
     connectHandler(ui->ToolButton6, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton6Click);
     connectHandler(ui->Button4, &QPushButton::clicked, this, &TabSheetGestionador::Button4Click);
+    // Enter in the filter box filters, as "Filtrar" does.
+    connectHandler(ui->Edit14, &QLineEdit::returnPressed, this, &TabSheetGestionador::Button4Click);
     connectHandler(ui->Button5, &QPushButton::clicked, this, &TabSheetGestionador::Button5Click);
     connectHandler(ui->Button6, &QPushButton::clicked, this, &TabSheetGestionador::Button6Click);
 

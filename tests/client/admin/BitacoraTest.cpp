@@ -16,9 +16,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SignIn.h"
 #include "support/Widgets.h"
+#include "ui/DatePicker.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -72,8 +72,8 @@ const QStringList kWho{u"Usuario"_s, u"Operación"_s, u"Datos"_s, u"Resultado"_s
 // Searches as a user does: the two dates, the user name, then "Buscar" or Enter in the name.
 void search(TFormBitacora& window, QDate desde, QDate hasta, const QString& usuario, bool byEnter = false)
 {
-    child<QDateEdit>(&window, "DateTimePicker1")->setDate(desde);
-    child<QDateEdit>(&window, "DateTimePicker2")->setDate(hasta);
+    child<DatePicker>(&window, "DateTimePicker1")->setDate(desde);
+    child<DatePicker>(&window, "DateTimePicker2")->setDate(hasta);
     QLineEdit* edit = child<QLineEdit>(&window, "Edit1");
     edit->setText(usuario);
     if (byEnter)
@@ -135,8 +135,8 @@ TEST_F(BitacoraService, TheMenuOpensTheTrailNewestFirstByRangeAndUser)
 
     TFormBitacora& window = openFromMenu();
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(child<QDateEdit>(&window, "DateTimePicker1")->date(), QDate(today.year(), today.month(), 1));
-    EXPECT_EQ(child<QDateEdit>(&window, "DateTimePicker2")->date(), today);
+    EXPECT_EQ(child<DatePicker>(&window, "DateTimePicker1")->date(), QDate(today.year(), today.month(), 1));
+    EXPECT_EQ(child<DatePicker>(&window, "DateTimePicker2")->date(), today);
 
     const DataGrid* grid = child<DataGrid>(&window, "DBGrid1");
     search(window, today.addDays(-1), today.addDays(4), {});

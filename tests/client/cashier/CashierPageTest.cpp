@@ -150,6 +150,23 @@ TEST_F(CashierPage, QuerySendsTheMonthAsTwoDigits)
     EXPECT_EQ(FormConsultaCaja().result(), QDialog::Rejected);
 }
 
+// Enter in the year box does what "Aceptar" does: the query, or the message for no year.
+TEST_F(CashierPage, EnterInTheYearQueries)
+{
+    auto* year = child<QLineEdit>(&FormConsultaCaja(), "Edit2");
+    child<QComboBox>(&FormConsultaCaja(), "ComboBox1")->setCurrentText(u"Abril"_s);
+    year->clear();
+    QTest::keyClick(year, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Por favor introduzca datos de gestión"_s});
+    EXPECT_TRUE(capture.requests().empty());
+
+    capture.reply(CaptureServer::response("200 OK", "negativo"));
+    year->setText(u"2025"_s);
+    QTest::keyClick(year, Qt::Key_Return);
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_TRUE(capture.lastRequest().endsWith("\r\n\r\nmes=04&gestion=2025")) << capture.lastRequest().toStdString();
+}
+
 TEST_F(CashierPage, OutcomesOfTheQuery)
 {
     query(R"([{"ci":"123","nombreCompleto":"ANA","monto":"15000","mes":"03","numeroCheque":"1001","otro":"x"},

@@ -10,10 +10,10 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
-#include <QDateEdit>
-#include <QDateTimeEdit>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,10 +164,10 @@ TEST_F(DiningWindowsTest, TheSaveRequestCarriesTheShownWallClockTimes)
     descripcion->insert(u"año b"_s);   // as typed: through the validator
     EXPECT_EQ(descripcion->text(), u"AÑO B"_s);
     child<QLineEdit>(form, "EditCantidad")->setText(u"12"_s);
-    auto* inicio = child<QDateTimeEdit>(form, "DateTimePicker1");
+    auto* inicio = child<DatePicker>(form, "DateTimePicker1");
     inicio->setDate(QDate(2024, 3, 31));
     inicio->setTime(QTime(2, 30, 0));
-    auto* fin = child<QDateTimeEdit>(form, "DateTimePicker2");
+    auto* fin = child<DatePicker>(form, "DateTimePicker2");
     fin->setDate(QDate(2024, 3, 5));
     fin->setTime(QTime(8, 0, 0));
     EXPECT_EQ(pickerText(inicio), u"2024-03-31 02:30:00.000"_s);
@@ -196,6 +196,45 @@ TEST_F(DiningWindowsTest, TheSaveRequestCarriesTheShownWallClockTimes)
     else
         qputenv("TZ", oldTz);
     tzset();
+}
+
+// The dates and times typed over the pickers as they are shown, after a click or a double
+// click, go out exactly as typed; one that is no date is refused and nothing is sent.
+TEST_F(DiningWindowsTest, TypedDatesAndTimesAreSavedAsTyped)
+{
+    TFormDetalleFechaHoraTalonario& list = FormDetalleFechaHoraTalonario();
+    list.IdPlanilla = 1;
+    capture.reply(ok(kWindows));
+    list.show();
+    list.ToolButton1Click();
+    TFormFechaHoraTalonario* form = list.entryForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* inicio = child<DatePicker>(form, "DateTimePicker1");
+    auto* fin = child<DatePicker>(form, "DateTimePicker2");
+    const QPoint middle(inicio->width() / 3, inicio->height() / 2);
+    QTest::mouseClick(inicio, Qt::LeftButton, {}, middle);
+    QTest::keyClicks(inicio, u"2024-08-07 08:00:00"_s);
+    QTest::mouseClick(fin, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(fin, Qt::LeftButton, {}, middle);
+    QTest::keyClicks(fin, u"2024-03-06 08:00:00"_s);
+    capture.reply(ok("negativo"));
+    child<QPushButton>(form, "SpeedButton1")->click();
+    EXPECT_EQ(bodyOf(capture.lastRequest()),
+              "idPlanilla=1&fechaInicioTalonario=2024-08-07%2008%3A00%3A00.000"
+              "&fechaFinTalonario=2024-03-06%2008%3A00%3A00.000&cantidad=0&descripcionTalonario=&idUsuario=3");
+
+    const size_t sent = capture.requests().size();
+    QTest::mouseClick(fin, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(fin, Qt::LeftButton, {}, middle);
+    QTest::keyClicks(fin, u"2024-02-30 08:00:00"_s);
+    child<QPushButton>(form, "SpeedButton1")->click();
+    EXPECT_EQ(capture.requests().size(), sent);
+    EXPECT_EQ(dialogs.messages(), QStringList{u"Fecha no válida en «Fecha de fin»: escríbala como 2024-08-15 08:00:00."_s});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(fin->isMarked());
+    EXPECT_EQ(QApplication::focusWidget(), fin);
+    list.close();
 }
 
 TEST_F(DiningWindowsTest, TheEntryFormBelongsToItsListAndClosesWithIt)

@@ -16,10 +16,10 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
 #include <QAbstractItemModel>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -145,10 +145,10 @@ TEST(PayrollDiningColumns, AddProcessPrintAndAnnulAWindow)
         TFormFechaHoraTalonario* form = list.entryForm();
         child<QLineEdit>(form, "EditDescripcion")->setText(u"TALONARIO EXTRA"_s);
         child<QLineEdit>(form, "EditCantidad")->setText(u"3"_s);
-        auto* inicio = child<QDateTimeEdit>(form, "DateTimePicker1");
+        auto* inicio = child<DatePicker>(form, "DateTimePicker1");
         inicio->setDate(QDate(2024, 3, 6));
         inicio->setTime(QTime(9, 0, 0));
-        auto* fin = child<QDateTimeEdit>(form, "DateTimePicker2");
+        auto* fin = child<DatePicker>(form, "DateTimePicker2");
         fin->setDate(QDate(2024, 3, 6));
         fin->setTime(QTime(10, 0, 0));
         GrabarFechaHora(*form);

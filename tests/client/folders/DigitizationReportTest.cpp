@@ -11,9 +11,9 @@
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -43,8 +43,8 @@ TEST(DigitizationReport, RequestLayoutAndKeptRows)
     loginState().Usuario = u"reg10"_s;
 
     TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
-    auto* inicio = child<QDateEdit>(&window, "DateTimePicker1");
-    auto* fin = child<QDateEdit>(&window, "DateTimePicker2");
+    auto* inicio = child<DatePicker>(&window, "DateTimePicker1");
+    auto* fin = child<DatePicker>(&window, "DateTimePicker2");
     EXPECT_EQ(inicio->date(), QDate(2022, 8, 3));
     EXPECT_EQ(fin->date(), QDate(2022, 8, 3));
     // An end before the start is sent as chosen.

@@ -392,8 +392,10 @@ TEST_F(Page, SearchOutcomes)
             capture.reply(CaptureServer::response("200 OK", "[]"));   // the faculty list
             search.open();
             capture.reply(CaptureServer::response("200 OK", c.answer));
-            child<QLineEdit>(&search, "EditGestion")->setText(u"2024"_s);
-            search.SpeedButton1Click();
+            // the year typed and confirmed with Enter, as with "Aceptar"
+            auto* year = child<QLineEdit>(&search, "EditGestion");
+            year->setText(u"2024"_s);
+            QTest::keyClick(year, Qt::Key_Return);
             EXPECT_EQ(bodyOf(capture.lastRequest()), "facultad=%25&tipo=NUEVO&gestion=2024");
         } else {
             TFormBuscarCodigoKems& search = FormBuscarCodigoKems();

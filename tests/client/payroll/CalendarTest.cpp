@@ -11,9 +11,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -114,9 +114,9 @@ protected:
     {
         dialogs.modalScripts.push_back([date, typed](QDialog* w) {
             EXPECT_EQ(w->objectName(), u"TFormRegistroFeriado"_s);
-            EXPECT_EQ(child<QDateEdit>(w, "DateTimePicker1")->date(), QDate::currentDate());
+            EXPECT_EQ(child<DatePicker>(w, "DateTimePicker1")->date(), QDate::currentDate());
             EXPECT_TRUE(child<QLineEdit>(w, "Edit1")->text().isEmpty());
-            child<QDateEdit>(w, "DateTimePicker1")->setDate(date);
+            child<DatePicker>(w, "DateTimePicker1")->setDate(date);
             QTest::keyClicks(child<QLineEdit>(w, "Edit1"), typed);
             child<QPushButton>(w, "SpeedButton1")->click();
             return w->result();
@@ -197,6 +197,45 @@ TEST_F(CalendarAgainstService, CalendarButtonOpensTheListAndRegistrationAddsToIt
     EXPECT_EQ(dialogs.messages().size(), 3);
     EXPECT_NE(dialogs.messages().last(), u"Los datos fueron guardados exitosamente"_s);
     EXPECT_EQ(FormRegistroFeriado().result(), QDialog::Accepted);
+}
+
+// The holiday's date typed over the picker, as a worker does on the shown window: once
+// clicked, once double-clicked; a text that is no date is refused, marked, and not sent.
+TEST_F(CalendarAgainstService, ATypedHolidayDateIsStoredAsTyped)
+{
+    FormFeriado().IdUsuario = kResponsable;
+    enum class Entry { Click, DoubleClick };
+    const auto typeAndAccept = [this](Entry entry, const QString& date, const QString& description) {
+        dialogs.modalScripts.push_back([=](QDialog* w) {
+            w->show();
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            auto* picker = child<DatePicker>(w, "DateTimePicker1");
+            const QPoint day(6, picker->height() / 2);
+            QTest::mouseClick(picker, Qt::LeftButton, {}, day);
+            if (entry == Entry::DoubleClick)
+                QTest::mouseDClick(picker, Qt::LeftButton, {}, day);
+            QTest::keyClicks(picker, date);
+            QTest::keyClicks(child<QLineEdit>(w, "Edit1"), description);
+            child<QPushButton>(w, "SpeedButton1")->click();
+            const bool open = w->isVisible();
+            w->hide();
+            return open ? int(QDialog::Rejected) : w->result();
+        });
+        FormFeriado().ToolButton1Click();
+    };
+    typeAndAccept(Entry::Click, u"15/08/2024"_s, u"asuncion"_s);
+    typeAndAccept(Entry::DoubleClick, u"16/08/2024"_s, u"dia despues"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList(2, u"Los datos fueron guardados exitosamente"_s));
+    EXPECT_TRUE(dates().contains(u"2024-08-15 ASUNCION"_s)) << dates().join(u'|').toStdString();
+    EXPECT_TRUE(dates().contains(u"2024-08-16 DIA DESPUES"_s)) << dates().join(u'|').toStdString();
+
+    const QStringList before = dates();
+    typeAndAccept(Entry::DoubleClick, u"15/08/0000"_s, u"nunca"_s);
+    EXPECT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages().last(), u"Fecha no válida en «Fecha Feriado»: escríbala como 15/08/2024."_s);
+    EXPECT_TRUE(child<DatePicker>(&FormRegistroFeriado(), "DateTimePicker1")->isMarked());
+    EXPECT_EQ(dates(), before);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,13 @@ TEST_F(HoldersPage, FilterOnTheSelectedColumn)
     filter(QString());
     EXPECT_EQ(dialogs.messages(), QStringList{kIntroce});
     EXPECT_EQ(visibleIds(rows()), (QStringList{u"12"_s, u"13"_s}));
+
+    // Enter in the box filters as the button does.
+    filter(u"%"_s);
+    selectColumn(u"kem"_s);
+    edit("Edit14")->setText(u"00003"_s);
+    QTest::keyClick(edit("Edit14"), Qt::Key_Return);
+    EXPECT_EQ(visibleIds(rows()), QStringList{u"13"_s});
 }
 
 TEST_F(HoldersPage, GrabarPostsTheEditedHolderAndStoresIt)

@@ -15,10 +15,10 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,10 +310,10 @@ TEST_F(PayrollPageTest, RegisterProcessVerifyAndPrintCheques)
         QTest::keyClicks(child<QLineEdit>(f, "EditNumeroPlanilla"), u"12"_s);
         QTest::keyClicks(child<QLineEdit>(f, "EditDescripcionPlanilla"), u"beca comedor junio"_s);
         child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"JUNIO"_s);
-        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 6, 3));
-        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 6, 28));
-        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 5, 2));
-        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 5, 31));
+        child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 6, 3));
+        child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 6, 28));
+        child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 5, 2));
+        child<DatePicker>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 5, 31));
         child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });

@@ -7,11 +7,11 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
+#include "ui/DatePicker.h"
 #include "ui/LoginState.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,10 +66,10 @@ TEST_F(RegistrationTest, SendsTheFieldsInOrderThenReloadsAndCloses)
         QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(f, "EditDescripcionPlanilla"), Qt::Key_Ntilde, u"ñ"_s, {});
         QTest::keyClicks(child<QLineEdit>(f, "EditDescripcionPlanilla"), u"o_2024"_s);
         child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"SEPTIEMBRE"_s);
-        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 9, 2));
-        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 9, 30));
-        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 8, 1));
-        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 8, 31));
+        child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 9, 2));
+        child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 9, 30));
+        child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 8, 1));
+        child<DatePicker>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 8, 31));
         child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
@@ -98,13 +98,13 @@ TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
     ASSERT_TRUE(showActive(f));
 
     struct Pair {
-        QDateEdit* start;
-        QDateEdit* end;
+        DatePicker* start;
+        DatePicker* end;
         QWidget* next;
     };
     const Pair pairs[] = {
-        {child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla"), child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla"), child<QComboBox>(f, "ComboBoxMes")},
-        {child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja"), child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja"), child<QPushButton>(f, "SpeedButton1")},
+        {child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla"), child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla"), child<QComboBox>(f, "ComboBoxMes")},
+        {child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja"), child<DatePicker>(f, "DateTimePickerFechaFinPlanillaDeCaja"), child<QPushButton>(f, "SpeedButton1")},
     };
     for (const Pair& p : pairs) {
         p.end->setDate(QDate(2024, 12, 31));
@@ -120,9 +120,9 @@ TEST_F(RegistrationTest, LeavingAStartDateCopiesItToItsEndDate)
     // date goes out as the user left it.
     peer.reply(CaptureServer::response("200 OK", "positivo"));
     peer.reply(CaptureServer::response("200 OK", "negativo"));
-    child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
-    child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 4, 1));
-    child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 4, 30));
+    child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
+    child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 4, 1));
+    child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 4, 30));
     QTest::mouseClick(child<QPushButton>(f, "SpeedButton1"), Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());
     ASSERT_EQ(peer.requests().size(), 2u);
@@ -138,10 +138,10 @@ TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
         child<QLineEdit>(f, "EditNumeroPlanilla")->setText(u"7"_s);
         child<QLineEdit>(f, "EditDescripcionPlanilla")->setText(u"JULIO"_s);
         child<QComboBox>(f, "ComboBoxMes")->setCurrentText(u"JULIO"_s);
-        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 7, 1));
-        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 7, 31));
-        child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 6, 3));
-        child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 6, 28));
+        child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 7, 1));
+        child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 7, 31));
+        child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setDate(QDate(2024, 6, 3));
+        child<DatePicker>(f, "DateTimePickerFechaFinPlanillaDeCaja")->setDate(QDate(2024, 6, 28));
         child<QPushButton>(f, "SpeedButton1")->click();
         return f->result();
     });
@@ -155,10 +155,10 @@ TEST_F(RegistrationTest, SecondOpeningKeepsMonthAndDatesAndCancelSendsNothing)
         EXPECT_TRUE(child<QLineEdit>(f, "EditNumeroPlanilla")->text().isEmpty());
         EXPECT_TRUE(child<QLineEdit>(f, "EditDescripcionPlanilla")->text().isEmpty());
         EXPECT_EQ(child<QComboBox>(f, "ComboBoxMes")->currentText(), u"JULIO"_s);
-        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->date(), QDate(2024, 7, 1));
-        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 7, 31));
-        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->date(), QDate(2024, 6, 3));
-        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerFechaFinPlanillaDeCaja")->date(), QDate(2024, 6, 28));
+        EXPECT_EQ(child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->date(), QDate(2024, 7, 1));
+        EXPECT_EQ(child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 7, 31));
+        EXPECT_EQ(child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->date(), QDate(2024, 6, 3));
+        EXPECT_EQ(child<DatePicker>(f, "DateTimePickerFechaFinPlanillaDeCaja")->date(), QDate(2024, 6, 28));
         child<QLineEdit>(f, "EditNumeroPlanilla")->setText(u"8"_s);
         child<QPushButton>(f, "SpeedButton2")->click();
         return f->result();
@@ -190,13 +190,12 @@ TEST_F(RegistrationTest, FailedRegistrationShowsItsOwnTextAndStillReloads)
     EXPECT_EQ(FormRegistroPlanilla().result(), QDialog::Accepted);
 }
 
-// Tab walks the fields in the order they stand on the window (out of a date picker too,
-// which would otherwise walk the day, month and year); each opening starts at the number;
+// Tab walks the fields in the order they stand on the window; each opening starts at the number;
 // Escape closes without sending anything.
 TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
 {
     TFormRegistroPlanilla* f = &FormRegistroPlanilla();
-    child<QDateEdit>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setFocus();   // left there by an earlier use
+    child<DatePicker>(f, "DateTimePickerfechaInicioPlanillaDeCaja")->setFocus();   // left there by an earlier use
     const QStringList order{
         u"EditNumeroPlanilla"_s, u"DateTimePickerFechaInicialPlanilla"_s, u"DateTimePickerfechaFinalPlanilla"_s,
         u"ComboBoxMes"_s, u"EditDescripcionPlanilla"_s, u"DateTimePickerfechaInicioPlanillaDeCaja"_s,
@@ -219,12 +218,12 @@ TEST_F(RegistrationTest, KeyboardWalksTheFieldsInVisualOrder)
         EXPECT_EQ(walk(Qt::ShiftModifier), backwards.join(u' ').toStdString());
 
         // Leaving the start date with Tab moves its end date.
-        child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 12, 31));
-        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
-        child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 3, 1));
-        QTest::keyClick(child<QDateEdit>(f, "DateTimePickerFechaInicialPlanilla"), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla"));
-        EXPECT_EQ(child<QDateEdit>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 3, 1));
+        child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->setDate(QDate(2024, 12, 31));
+        child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setFocus(Qt::TabFocusReason);
+        child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla")->setDate(QDate(2024, 3, 1));
+        QTest::keyClick(child<DatePicker>(f, "DateTimePickerFechaInicialPlanilla"), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla"));
+        EXPECT_EQ(child<DatePicker>(f, "DateTimePickerfechaFinalPlanilla")->date(), QDate(2024, 3, 1));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         return f->result();
