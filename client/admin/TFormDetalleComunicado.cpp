@@ -65,6 +65,7 @@ TFormDetalleComunicado::TFormDetalleComunicado(QWidget* parent)
     MemDataset1.addTextColumn(field::documentoComunicado, 80);
     MemDataset1.addTextColumn(field::idUsuario, 10);
     MemDataset1.addTextColumn(field::estadoComunicado, 20);
+    MemDataset1.keepWhole({field::documentoComunicado, field::idUsuario, field::estadoComunicado});
 
     ui->setupUi(this);
     applyEditRule(ui->Edit1, EditRule::Kind::UpperCase, 150);

@@ -49,6 +49,7 @@ TFormDetalleRolUsuario::TFormDetalleRolUsuario(QWidget* parent)
     MemDataset1.addIntegerColumn(field::idRol);
     MemDataset1.addTextColumn(field::rol, 50);
     MemDataset1.addTextColumn(field::estado, 50);
+    MemDataset1.keepWhole({field::estado});
 
     ui->setupUi(this);
     // A single, fixed border.

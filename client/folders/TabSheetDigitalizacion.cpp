@@ -149,6 +149,8 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     MemDataset1.setObjectName(u"MemDataset1"_s);
     for (const auto& [name, size] : kFields)
         MemDataset1.addTextColumn(name, size);
+    MemDataset1.keepWhole({field::codigoFolder, field::ci, field::documento, field::estado, field::codigoKem,
+                           field::idUsuario, field::gestion});
 
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
