@@ -81,10 +81,14 @@ TFormDetalleRolUsuario::~TFormDetalleRolUsuario()
     delete ui;
 }
 
+// The picker grants to the user whose roles this window shows, and to no one once it closes.
 void TFormDetalleRolUsuario::ToolButton1Click()
 {
+    const std::optional<qint64> usuario = FormDetalleUsuario().selectedIdUsuario();
+    if (!usuario)
+        return;
     CargarDetalleRol();
-    dialogs().showModal(&FormDetalleRol());
+    FormDetalleRol().pickForUser(*usuario);
     CargarDetalleRolUsuario();
 }
 

@@ -11,6 +11,7 @@
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "backend/TransportError.h"
+#include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/CaptureServer.h"
@@ -19,6 +20,7 @@
 #include "support/SignIn.h"
 #include "ui/FailureWays.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -240,21 +242,38 @@ TEST_F(Captured, CommandBodies)
         EXPECT_FALSE(child<QLineEdit>(&roles, "Edit1")->isEnabled());
     }
 
-    // Grant the current role to the current user (BETO), after OK; Cancel posts nothing.
-    select(users, u"idUsuario"_s, u"2"_s);
-    const size_t before = capture.requests().size();
-    dialogs.confirmAnswers = {false};
-    roles.DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(capture.requests().size(), before);
-    dialogs.confirmAnswers = {true};
-    roles.DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(dialogs.questions().last(), u"Esta seguro que desea adicionar esté rol!!!"_s);
-    EXPECT_EQ(pathOf(capture.lastRequest()), "/insertarRolParaUsuario.php");
-    EXPECT_EQ(bodyOf(capture.lastRequest()), "idUsuario=2&idRol=3");
-
-    // Withdraw and reactivate take the assignment's id.
+    // From BETO's roles window the picker grants the current role to BETO, after OK; Cancel
+    // posts nothing.
     TFormDetalleRolUsuario& asignaciones = FormDetalleRolUsuario();
     const QByteArray assignment = R"([{"idUsuarioRol":"15","rol":"CAJA","estado":"ACTIVO"}])";
+    select(users, u"idUsuario"_s, u"2"_s);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        // The role list is loaded before the picker opens and again as it shows.
+        answer(R"([{"idRol":"3","rol":"CAJA"}])");
+        answer(R"([{"idRol":"3","rol":"CAJA"}])");
+        if (ok)
+            answer("positivo");
+        answer(assignment);
+        const size_t before = capture.requests().size();
+        dialogs.confirmAnswers = {ok};
+        dialogs.modalScripts.push_back([](QDialog* w) {
+            auto* picker = static_cast<TFormDetalleRol*>(w);
+            picker->DBGrid1CellClick(u"seleccionar"_s);
+            return picker->result();
+        });
+        asignaciones.ToolButton1Click();
+        const auto sent = capture.requests();
+        ASSERT_EQ(sent.size(), before + (ok ? 4 : 3));
+        EXPECT_EQ(dialogs.questions().last(), u"Esta seguro que desea adicionar esté rol!!!"_s);
+        if (ok) {
+            EXPECT_EQ(pathOf(sent[before + 2]), "/insertarRolParaUsuario.php");
+            EXPECT_EQ(bodyOf(sent[before + 2]), "idUsuario=2&idRol=3");
+        }
+        EXPECT_EQ(pathOf(sent.back()), "/detalleRolUsuario.php");
+    }
+
+    // Withdraw and reactivate take the assignment's id.
     answer(assignment);
     CargarDetalleRolUsuario();
     EXPECT_EQ(bodyOf(capture.lastRequest()), "idUsuario=2");
@@ -554,15 +573,58 @@ TEST_F(Captured, AuthorIsAStrictDecimal)
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::OpenFile).size(), 1);
 }
 
-// "Seleccionar" with no current user in the user window posts nothing.
-TEST_F(Captured, GrantWithoutAUserPostsNothing)
+// The role list opened from the administration menu only views and adds roles: after a user
+// window touched BETO and was closed, "Seleccionar" is absent and a click on it grants nothing.
+// After a pick from a roles window, the list is a plain list again.
+TEST_F(Captured, TheMenusRoleListGrantsToNoOne)
 {
-    answer(R"([{"idRol":"3","rol":"CAJA"}])");
-    CargarDetalleRol();
+    answer(kUsers);
+    CargarDetalleUsuario();
+    select(FormDetalleUsuario().MemDataset1, u"idUsuario"_s, u"2"_s);
+
+    const auto seleccionarHidden = [](TFormDetalleRol* picker) {
+        auto* grid = child<DataGrid>(picker, "DBGrid1");
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == u"Seleccionar")
+                return grid->isColumnHidden(c);
+        ADD_FAILURE() << "no Seleccionar column";
+        return false;
+    };
+    const auto clickSeleccionar = [&](QDialog* w) {
+        auto* picker = static_cast<TFormDetalleRol*>(w);
+        EXPECT_TRUE(seleccionarHidden(picker));
+        picker->DBGrid1CellClick(u"seleccionar"_s);
+        return int(QDialog::Rejected);
+    };
+    const QByteArray roles = R"([{"idRol":"3","rol":"CAJA"}])";
+    answer(roles);
+    answer(roles);
     const size_t before = capture.requests().size();
     dialogs.confirmAnswers = {true};
-    FormDetalleRol().DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(capture.requests().size(), before);
+    dialogs.modalScripts.push_back(clickSeleccionar);
+    child<QAction>(&FormAdministracion(), "Rol")->trigger();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::Modal), QStringList{u"TFormDetalleRol"_s});
+    const auto sent = capture.requests();
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(pathOf(sent[before]), "/detalleRol.php");
+    EXPECT_EQ(pathOf(sent[before + 1]), "/detalleRol.php");
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+
+    // A pick from BETO's roles window, cancelled: the column shows while picking only.
+    answer(roles);
+    answer(roles);
+    answer("[]");
+    dialogs.modalScripts.push_back([&](QDialog* w) {
+        EXPECT_FALSE(seleccionarHidden(static_cast<TFormDetalleRol*>(w)));
+        return int(QDialog::Rejected);
+    });
+    FormDetalleRolUsuario().ToolButton1Click();
+    answer(roles);
+    answer(roles);
+    dialogs.modalScripts.push_back(clickSeleccionar);
+    child<QAction>(&FormAdministracion(), "Rol")->trigger();
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+    EXPECT_NE(pathOf(capture.lastRequest()), "/insertarRolParaUsuario.php");
 }
 
 } // namespace
