@@ -1,7 +1,6 @@
 #include "folders/TabSheetDigitalizacion.h"
 
 #include "backend/PostForm.h"
-#include "backend/Settings.h"
 #include "folders/TFormBuscarCodigoKems.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "folders/TFormParametroImpresionDigitalizacion.h"
@@ -18,9 +17,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -91,39 +87,17 @@ bool allDigits(const QString& text, int count)
 }
 
 // Copies the chosen file into the temporal folder under the upload name of the document
-// with the given seconds; a file already there is never replaced (the next second is
-// taken). Returns the copy's path; a copy that cannot be made is the action's failure.
-QString copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
-                       qint64 seconds)
+// with the given seconds, or the next free second.
+TemporalCopy copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
+                            qint64 seconds)
 {
-    // A work folder without its temporal folder (a fresh installation) gets one.
-    if (!QDir().mkpath(temporalFolder()))
-        throw std::runtime_error((u"No se pudo crear la carpeta "_s + QDir::toNativeSeparators(temporalFolder())
-                                  + u'.').toStdString());
-    for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-        const QString subida = temporalFolder() + u'f' + codigoKem + gestion + u'_'
-                               + QString::number(seconds) + u".pdf"_s;
-        if (QFileInfo::exists(subida))
-            continue;
-        if (QFile::copy(elegido, subida))
-            return subida;
-        throw std::runtime_error((u"No se pudo copiar el archivo "_s + QDir::toNativeSeparators(elegido)
-                                  + u" a "_s + QDir::toNativeSeparators(subida) + u'.')
-                                     .toStdString());
-    }
-    throw std::runtime_error("No hay nombre libre en la carpeta temporal.");
+    return TemporalCopy(
+        elegido,
+        [&](int attempt) {
+            return u'f' + codigoKem + gestion + u'_' + QString::number(seconds + attempt) + u".pdf"_s;
+        },
+        1000);
 }
-
-// Removes the copy when the action did not succeed, whatever way it leaves.
-struct CopyGuard {
-    QString path;
-    bool keep = false;
-    ~CopyGuard()
-    {
-        if (!keep && !path.isEmpty())
-            QFile::remove(path);
-    }
-};
 
 } // namespace
 
@@ -136,11 +110,6 @@ qint64 localSecondsAsUtc()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch();
-}
-
-QString temporalFolder()
-{
-    return settings().workFolder + u"temporal/"_s;
 }
 
 TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent)
@@ -328,10 +297,9 @@ void TabSheetDigitalizacion::subir()
         return;
     const int row = MemDataset1.currentRow();
 
-    CopyGuard copy;
-    copy.path = copyToTemporal(elegido, codigoKem, gestion, localSecondsAsUtc());
+    const TemporalCopy copy = copyToTemporal(elegido, codigoKem, gestion, localSecondsAsUtc());
     // A failed upload goes to the general error handler; a refused one changes nothing.
-    if (refused(toGeneralHandler([&] { return PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, copy.path); })))
+    if (refused(toGeneralHandler([&] { return PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, copy.path()); })))
         return;
     const QString documento = nombreDocumento(codigoKem, gestion);
     bool accepted = false;
@@ -416,10 +384,9 @@ void TabSheetDigitalizacion::insertar()
     if (elegido.isEmpty())
         return;
 
-    CopyGuard copy;
-    copy.path = copyToTemporal(elegido, codigoKem, gestion, seconds);
+    TemporalCopy copy = copyToTemporal(elegido, codigoKem, gestion, seconds);
     if (refused(toGeneralHandler(
-            [&] { return PostFile(u"/uploadLazarusInsert.php"_s, u"archivo"_s, copy.path); })))
+            [&] { return PostFile(u"/uploadLazarusInsert.php"_s, u"archivo"_s, copy.path()); })))
         return;
     bool accepted = false;
     showingOwnText([&] {
@@ -430,7 +397,7 @@ void TabSheetDigitalizacion::insertar()
     if (!accepted)
         return;
     // The copy stays in the temporal folder after an insertion.
-    copy.keep = true;
+    copy.keep();
     QFile::remove(elegido);
     dialogs().message(kExito);
 }
