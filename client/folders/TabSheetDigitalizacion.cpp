@@ -73,6 +73,7 @@ const QStringList kFilterable{field::nombreEstudiante, field::ci, field::codigoK
 const QString kRegistrado = u"REGISTRADO"_s;
 const QString kVerificado = u"VERIFICADO"_s;
 const QString kExito = u"Los datos se procesaron exitosamente"_s;
+const QString kDeOtroUsuario = u"El documento está registrado por otro usuario"_s;
 const QString kDatosFolder =
     u"El codigo kem o la gestion del folder no son validos: no se puede subir el documento!!!"_s;
 
@@ -285,7 +286,12 @@ void TabSheetDigitalizacion::subir()
 {
     const QString& usuario = loginState().Usuario;
     const QString estado = MemDataset1.text(field::estado);
-    if (!(estado.isEmpty() || (estado == kRegistrado && MemDataset1.text(field::idUsuario) == usuario))) {
+    const bool propio = MemDataset1.text(field::idUsuario) == usuario;
+    if (estado == kRegistrado && !propio) {
+        dialogs().message(kDeOtroUsuario);
+        return;
+    }
+    if (!(estado.isEmpty() || estado == kRegistrado)) {
         dialogs().message(u"El documento ya esta VERIFICADO!!!"_s);
         return;
     }
@@ -368,6 +374,11 @@ void TabSheetDigitalizacion::anular()
 void TabSheetDigitalizacion::insertar()
 {
     const QString& usuario = loginState().Usuario;
+    if (!MemDataset1.text(field::documento).isEmpty() && MemDataset1.text(field::estado) == kRegistrado
+        && MemDataset1.text(field::idUsuario) != usuario) {
+        dialogs().message(kDeOtroUsuario);
+        return;
+    }
     if (MemDataset1.text(field::documento).isEmpty() || MemDataset1.text(field::idUsuario) != usuario) {
         dialogs().message(u"No hay documeto digital!!!."_s);
         return;
