@@ -285,11 +285,13 @@ Reply uploadAnnouncementDocument(Service& service, const Request& request)
 
     Database& db = service.db();
     WriteTransaction tx(db);
+    std::string previous;   // the document this upload replaces, if any
     {
-        auto st = db.query("SELECT 1 FROM announcements WHERE id = ?1 AND state = 'ACTIVO'");
+        auto st = db.query("SELECT COALESCE(document, '') FROM announcements WHERE id = ?1 AND state = 'ACTIVO'");
         st.bind(1, *announcementId);
         if (!st.step())
             return negativo();
+        previous = std::string(st.view(0));
     }
     const std::string path = service.documentsDir() + "/" + name;
     const std::string temporary = path + ".part";
@@ -304,6 +306,12 @@ Reply uploadAnnouncementDocument(Service& service, const Request& request)
     db.query("UPDATE announcements SET document = ?2 WHERE id = ?1").bind(1, *announcementId).bind(2, name).run();
     std::filesystem::rename(temporary, path);
     tx.commit();
+    // A new upload replaces the announcement's document: the file of the old one goes, when it
+    // is one this endpoint stored for this announcement under another name.
+    if (previous != name && previous.starts_with(prefix) && isSafeDocumentName(previous)) {
+        std::error_code ignored;
+        std::filesystem::remove(service.documentsDir() + "/" + previous, ignored);
+    }
     return positivo();
 }
 

@@ -4,6 +4,7 @@
 #include "admin/EditRule.h"
 #include "admin/TFormAdministracion.h"
 #include "backend/PostForm.h"
+#include "backend/TemporalCopy.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -15,14 +16,10 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +62,7 @@ TFormDetalleComunicado::TFormDetalleComunicado(QWidget* parent)
     MemDataset1.addTextColumn(field::documentoComunicado, 80);
     MemDataset1.addTextColumn(field::idUsuario, 10);
     MemDataset1.addTextColumn(field::estadoComunicado, 20);
+    MemDataset1.keepWhole({field::documentoComunicado, field::idUsuario, field::estadoComunicado});
 
     ui->setupUi(this);
     applyEditRule(ui->Edit1, EditRule::Kind::UpperCase, 150);
@@ -188,26 +186,20 @@ void SubirDocumentoComunicado()
     const std::optional<qint64> autor = parseStrictDecimal(rows.utf8(row, rows.columnIndex(field::idUsuario)));
     if (rows.text(field::estadoComunicado) != u"ACTIVO"_s || !autor || *autor != FormAdministracion().IdUsuario)
         return;
+    const QString actual = rows.text(field::documentoComunicado);
+    if (!actual.isEmpty()
+        && !dialogs().confirm(u"El comunicado ya tiene el documento "_s + actual + u". ¿Desea reemplazarlo?"_s))
+        return;
     const QString elegido = dialogs().openFile(QString(), QString());
     if (elegido.isEmpty())
         return;
 
-    const QFileInfo info(elegido);
-    const QString subida = info.dir().filePath(rows.text(field::idComunicado) + u'#' + info.fileName());
-    const bool renombrado = info.exists();
-    if (renombrado) {
-        if (QFileInfo::exists(subida))
-            throw std::runtime_error((u"Ya existe el archivo "_s + QDir::toNativeSeparators(subida) + u'.').toStdString());
-        if (!QFile::rename(elegido, subida))
-            throw std::runtime_error((u"No se pudo renombrar el archivo "_s + QDir::toNativeSeparators(elegido) + u'.')
-                                         .toStdString());
-    }
-    try {
-        // The answer is read and ignored: the next load of the list shows the document.
-        toGeneralHandler([&] { PostFile(u"/uploadDocumentoComunicado.php"_s, u"archivo"_s, subida); });
-    } catch (...) {
-        if (renombrado)
-            QFile::rename(subida, elegido);
-        throw;
-    }
+    // The service files the document by the name "<idComunicado>#<name>": a copy under that
+    // name is sent, and the chosen file stays as it was.
+    const TemporalCopy copy(elegido, rows.text(field::idComunicado) + u'#' + QFileInfo(elegido).fileName());
+    const QByteArray answer =
+        toGeneralHandler([&] { return PostFile(u"/uploadDocumentoComunicado.php"_s, u"archivo"_s, copy.path()); });
+    refused(answer);
+    // The list shows the name the service stored.
+    CargarDetalleComunicado();
 }

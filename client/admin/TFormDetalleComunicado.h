@@ -39,7 +39,9 @@ TFormDetalleComunicado& FormDetalleComunicado();
 void CargarDetalleComunicado();
 
 // Uploads a document for the current announcement, when it is ACTIVO and the logged-in user
-// wrote it: the chosen file is renamed to "<idComunicado>#<name>" in its folder and sent
-// under that name. A file of that name already there refuses the upload; a failed upload
-// gives the file its own name back. Failures reach the general error handler.
+// wrote it; an announcement that has a document already is replaced only after a question.
+// The chosen file is copied into the temporal folder as "<idComunicado>#<name>" and sent under
+// that name; the chosen file is left as it was and the copy is removed afterwards. A refusal
+// says so; the list is then reloaded to show the stored name. Failures reach the general error
+// handler.
 void SubirDocumentoComunicado();

@@ -3,7 +3,6 @@
 
 #include "admin/EditRule.h"
 #include "admin/ListLoad.h"
-#include "admin/TFormDetalleUsuario.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
 #include "rows/DataGrid.h"
@@ -16,6 +15,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -28,6 +28,8 @@ namespace field {
 const QString idRol = u"idRol"_s;
 const QString descripcionRol = u"descripcionRol"_s;
 } // namespace field
+
+const QString kSeleccionar = u"seleccionar"_s;
 
 // The service calls the role's name "rol".
 const report::LoadRules& roleLoad()
@@ -64,7 +66,7 @@ TFormDetalleRol::TFormDetalleRol(QWidget* parent) : QDialog(parent), ui(new Ui::
     actions_ = GridActions({
         dataColumn(field::idRol, u"idRol"_s, -1),
         dataColumn(field::descripcionRol, u"Rol"_s, -1),
-        actionColumn(u"seleccionar"_s, u"Seleccionar"_s, 85, programIcon(Image::Verificar), {},
+        actionColumn(kSeleccionar, u"Seleccionar"_s, 85, programIcon(Image::Verificar), {},
                      [this] { seleccionar(); }),
         eliminar,
     });
@@ -72,6 +74,7 @@ TFormDetalleRol::TFormDetalleRol(QWidget* parent) : QDialog(parent), ui(new Ui::
     actions_.attach(ui->DBGrid1, this);
     ui->DBGrid1->setRowHeight(32);
     ui->DBGrid1->setAlternatingRowColors(true);
+    showPicker(false);
 
     connectHandler(ui->ToolButton1, &QToolButton::clicked, this, &TFormDetalleRol::ToolButton1Click);
     connectHandler(ui->ToolButton2, &QToolButton::clicked, this, &TFormDetalleRol::ToolButton2Click);
@@ -131,19 +134,39 @@ void TFormDetalleRol::DBGrid1CellClick(const QString& fieldName)
     actions_.cellClicked(fieldName);
 }
 
-// Adds the current role to the user current in the user accounts window; without such a
-// user nothing is posted. The picker closes either way.
+// "Seleccionar" is a column of the picker only.
+void TFormDetalleRol::showPicker(bool shown)
+{
+    std::vector<GridColumn> columns = actions_.columns();
+    for (GridColumn& column : columns)
+        if (column.field == kSeleccionar)
+            column.hidden = !shown;
+    ui->DBGrid1->setColumns(std::move(columns));
+}
+
+void TFormDetalleRol::pickForUser(qint64 idUsuario)
+{
+    grantTo_ = idUsuario;
+    showPicker(true);
+    // Whatever ends the modal wait, the window stops granting to this user.
+    const auto plainListAgain = qScopeGuard([this] {
+        grantTo_.reset();
+        showPicker(false);
+    });
+    dialogs().showModal(this);
+}
+
+// Adds the current role to the user the picker was opened for, after a question; the picker
+// then closes. Outside a pick there is no one to grant to and nothing happens.
 void TFormDetalleRol::seleccionar()
 {
+    if (!grantTo_)
+        return;
     if (dialogs().confirm(u"Esta seguro que desea adicionar esté rol!!!"_s)) {
-        const std::optional<qint64> usuario = FormDetalleUsuario().selectedIdUsuario();
         const QString rol = MemDataset1.text(field::idRol);
-        if (usuario) {
-            showingOwnText([&] {
-                PostForm(u"/insertarRolParaUsuario.php"_s,
-                         {u"idUsuario="_s + QString::number(*usuario), u"idRol="_s + rol});
-            });
-        }
+        showingOwnText([&] {
+            PostForm(u"/insertarRolParaUsuario.php"_s, {u"idUsuario="_s + QString::number(*grantTo_), u"idRol="_s + rol});
+        });
     }
     done(QDialog::Accepted);
 }

@@ -5,10 +5,13 @@
 
 #include <QDialog>
 
+#include <optional>
+
 namespace Ui { class TFormDetalleRol; }
 
-// "Detalle Roles": the list of roles, the entry of a new role, and the picker that adds
-// the chosen role to the user current in the user accounts window.
+// "Detalle Roles": the list of roles and the entry of a new role. Opened by pickForUser it is
+// also the picker that adds the chosen role to that user; opened otherwise (the
+// administration menu) it grants nothing and has no "Seleccionar" column.
 class TFormDetalleRol : public QDialog {
     Q_OBJECT
 
@@ -24,8 +27,15 @@ public:
     void Button2Click();       // "Cancelar"
     void DBGrid1CellClick(const QString& fieldName);
 
+    // Shows the window modally as the picker of a role for that user, and returns when it
+    // closes; afterwards it is a plain list again.
+    void pickForUser(qint64 idUsuario);
+
 private:
     void seleccionar();
+    void showPicker(bool shown);
+
+    std::optional<qint64> grantTo_;   // the user a picked role goes to, while picking
 
     Ui::TFormDetalleRol* ui;
     GridActions actions_;

@@ -49,6 +49,7 @@ TFormDetalleRolUsuario::TFormDetalleRolUsuario(QWidget* parent)
     MemDataset1.addIntegerColumn(field::idRol);
     MemDataset1.addTextColumn(field::rol, 50);
     MemDataset1.addTextColumn(field::estado, 50);
+    MemDataset1.keepWhole({field::estado});
 
     ui->setupUi(this);
     // A single, fixed border.
@@ -80,10 +81,14 @@ TFormDetalleRolUsuario::~TFormDetalleRolUsuario()
     delete ui;
 }
 
+// The picker grants to the user whose roles this window shows, and to no one once it closes.
 void TFormDetalleRolUsuario::ToolButton1Click()
 {
+    const std::optional<qint64> usuario = FormDetalleUsuario().selectedIdUsuario();
+    if (!usuario)
+        return;
     CargarDetalleRol();
-    dialogs().showModal(&FormDetalleRol());
+    FormDetalleRol().pickForUser(*usuario);
     CargarDetalleRolUsuario();
 }
 

@@ -73,6 +73,7 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
     MemDataset1.addIntegerColumn(field::idUsuario);
     for (const TextColumn& c : kTextColumns)
         MemDataset1.addTextColumn(c.name, c.characters * 4);
+    MemDataset1.keepWhole({field::ciUsuario, field::celularUsuario, field::nombreUsuario, field::estado});
 
     ui->setupUi(this);
     applyEditRule(ui->Edit1, EditRule::Kind::UpperCase, 200);

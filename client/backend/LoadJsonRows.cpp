@@ -244,8 +244,7 @@ std::string_view strictTextSlow(std::string_view text, const StrictRule& rule, q
         decimal = std::string_view(buffer, size_t(end - buffer));
     }
     if (rule.size > 0 && decimal.size() > rule.size)
-        throw LoadError("\"" + std::string(text) + "\" no cabe en la columna " + rule.name + " (" +
-                        std::to_string(rule.size) + " bytes)");
+        throw doesNotFit(text, rule.name, rule.size);
     return decimal;
 }
 

@@ -81,6 +81,7 @@ void declareColumns(RowSet& rows)
     rows.addTextColumn(QStringLiteral("cuenta"), 20);
     rows.addTextColumn(QStringLiteral("numeroCheque"), 4);
     rows.addTextColumn(QStringLiteral("numeroPlanilla"), 4);
+    rows.keepWhole({u"kem", u"mes", u"dias", u"recibo", u"ci", u"cuenta", u"numeroCheque", u"numeroPlanilla"});
 }
 
 report::Layout chequeLayout()

@@ -79,6 +79,7 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
 {
     for (const FieldDef& f : kFields)
         rows_->addTextColumn(f.name, f.size);
+    rows_->keepWhole({field::ci, field::mes, field::numeroCheque, field::numerocheque2});
     rows_->setObjectName(u"MemDataset3"_s);
 
     ui->setupUi(this);

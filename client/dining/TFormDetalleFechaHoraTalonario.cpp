@@ -79,6 +79,8 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
     MemDataset1.addTextColumn(field::idPlanilla, 50);
     MemDataset1.addTextColumn(field::eliminar, 50);
     MemDataset1.addTextColumn(field::estadoFechaHoraTalonario, 50);
+    MemDataset1.keepWhole({field::idfechaHoraTalonario, field::cantidad, field::idPlanilla,
+                           field::estadoFechaHoraTalonario});
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(u"ToolBar1"_s);

@@ -36,6 +36,8 @@ void declareColumns(RowSet& rows)
     rows.addTextColumn(u"numeroCheque"_s, 50);
     rows.addTextColumn(u"numeroPlanilla"_s, 50);
     rows.addTextColumn(u"recibo"_s, 50);
+    rows.keepWhole({u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta", u"numeroCheque",
+                    u"numeroPlanilla", u"recibo"});
 }
 
 report::Layout rationLayout()

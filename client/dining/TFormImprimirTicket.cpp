@@ -38,6 +38,8 @@ void declareColumns(RowSet& rows)
     rows.addTextColumn(u"fechaTicket"_s, 20);
     rows.addTextColumn(u"recibo"_s, 50);
     rows.addTextColumn(u"fecha"_s, 10);
+    rows.keepWhole({u"idDetallePlanilla", u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta",
+                    u"numeroCheque", u"numeroPlanilla", u"recibo"});
 }
 
 report::Layout ticketLayout()

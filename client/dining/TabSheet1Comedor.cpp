@@ -33,6 +33,7 @@ TabSheet1Comedor::TabSheet1Comedor(QWidget* parent) : QWidget(parent)
     MemDatasetComedor.addTextColumn(u"hora"_s, 50);
     MemDatasetComedor.addTextColumn(u"biometrico"_s, 50);
     MemDatasetComedor.addTextColumn(u"nro"_s, 20);
+    MemDatasetComedor.keepWhole({u"codigo"});
 
     // The title strip with the logo.
     auto* panel9 = new QWidget(this);

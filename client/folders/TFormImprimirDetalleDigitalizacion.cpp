@@ -89,6 +89,7 @@ TFormImprimirDetalleDigitalizacion::TFormImprimirDetalleDigitalizacion() : RLRep
     };
     for (const auto& [name, size] : fields)
         MemDataset1.addTextColumn(QString::fromUtf16(name), size);
+    MemDataset1.keepWhole({u"codigoFolder", u"ci", u"documento", u"estado", u"codigoKem", u"idUsuario", u"gestion"});
 }
 
 report::Document TFormImprimirDetalleDigitalizacion::prepare(const QDateTime& printedAt) const

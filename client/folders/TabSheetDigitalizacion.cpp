@@ -1,7 +1,6 @@
 #include "folders/TabSheetDigitalizacion.h"
 
 #include "backend/PostForm.h"
-#include "backend/Settings.h"
 #include "folders/TFormBuscarCodigoKems.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "folders/TFormParametroImpresionDigitalizacion.h"
@@ -19,9 +18,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +74,7 @@ const QStringList kFilterable{field::nombreEstudiante, field::ci, field::codigoK
 const QString kRegistrado = u"REGISTRADO"_s;
 const QString kVerificado = u"VERIFICADO"_s;
 const QString kExito = u"Los datos se procesaron exitosamente"_s;
+const QString kDeOtroUsuario = u"El documento está registrado por otro usuario"_s;
 const QString kDatosFolder =
     u"El codigo kem o la gestion del folder no son validos: no se puede subir el documento!!!"_s;
 
@@ -92,39 +89,17 @@ bool allDigits(const QString& text, int count)
 }
 
 // Copies the chosen file into the temporal folder under the upload name of the document
-// with the given seconds; a file already there is never replaced (the next second is
-// taken). Returns the copy's path; a copy that cannot be made is the action's failure.
-QString copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
-                       qint64 seconds)
+// with the given seconds, or the next free second.
+TemporalCopy copyToTemporal(const QString& elegido, const QString& codigoKem, const QString& gestion,
+                            qint64 seconds)
 {
-    // A work folder without its temporal folder (a fresh installation) gets one.
-    if (!QDir().mkpath(temporalFolder()))
-        throw std::runtime_error((u"No se pudo crear la carpeta "_s + QDir::toNativeSeparators(temporalFolder())
-                                  + u'.').toStdString());
-    for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-        const QString subida = temporalFolder() + u'f' + codigoKem + gestion + u'_'
-                               + QString::number(seconds) + u".pdf"_s;
-        if (QFileInfo::exists(subida))
-            continue;
-        if (QFile::copy(elegido, subida))
-            return subida;
-        throw std::runtime_error((u"No se pudo copiar el archivo "_s + QDir::toNativeSeparators(elegido)
-                                  + u" a "_s + QDir::toNativeSeparators(subida) + u'.')
-                                     .toStdString());
-    }
-    throw std::runtime_error("No hay nombre libre en la carpeta temporal.");
+    return TemporalCopy(
+        elegido,
+        [&](int attempt) {
+            return u'f' + codigoKem + gestion + u'_' + QString::number(seconds + attempt) + u".pdf"_s;
+        },
+        1000);
 }
-
-// Removes the copy when the action did not succeed, whatever way it leaves.
-struct CopyGuard {
-    QString path;
-    bool keep = false;
-    ~CopyGuard()
-    {
-        if (!keep && !path.isEmpty())
-            QFile::remove(path);
-    }
-};
 
 } // namespace
 
@@ -139,17 +114,14 @@ qint64 localSecondsAsUtc()
     return QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch();
 }
 
-QString temporalFolder()
-{
-    return settings().workFolder + u"temporal/"_s;
-}
-
 TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"TabSheetDigitalizacion"_s);
     MemDataset1.setObjectName(u"MemDataset1"_s);
     for (const auto& [name, size] : kFields)
         MemDataset1.addTextColumn(name, size);
+    MemDataset1.keepWhole({field::codigoFolder, field::ci, field::documento, field::estado, field::codigoKem,
+                           field::idUsuario, field::gestion});
 
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
@@ -315,7 +287,12 @@ void TabSheetDigitalizacion::subir()
 {
     const QString& usuario = loginState().Usuario;
     const QString estado = MemDataset1.text(field::estado);
-    if (!(estado.isEmpty() || (estado == kRegistrado && MemDataset1.text(field::idUsuario) == usuario))) {
+    const bool propio = MemDataset1.text(field::idUsuario) == usuario;
+    if (estado == kRegistrado && !propio) {
+        dialogs().message(kDeOtroUsuario);
+        return;
+    }
+    if (!(estado.isEmpty() || estado == kRegistrado)) {
         dialogs().message(u"El documento ya esta VERIFICADO!!!"_s);
         return;
     }
@@ -327,10 +304,9 @@ void TabSheetDigitalizacion::subir()
         return;
     const int row = MemDataset1.currentRow();
 
-    CopyGuard copy;
-    copy.path = copyToTemporal(elegido, codigoKem, gestion, localSecondsAsUtc());
+    const TemporalCopy copy = copyToTemporal(elegido, codigoKem, gestion, localSecondsAsUtc());
     // A failed upload goes to the general error handler; a refused one changes nothing.
-    if (refused(toGeneralHandler([&] { return PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, copy.path); })))
+    if (refused(toGeneralHandler([&] { return PostFile(u"/uploadLazarus.php"_s, u"archivo"_s, copy.path()); })))
         return;
     const QString documento = nombreDocumento(codigoKem, gestion);
     bool accepted = false;
@@ -399,6 +375,11 @@ void TabSheetDigitalizacion::anular()
 void TabSheetDigitalizacion::insertar()
 {
     const QString& usuario = loginState().Usuario;
+    if (!MemDataset1.text(field::documento).isEmpty() && MemDataset1.text(field::estado) == kRegistrado
+        && MemDataset1.text(field::idUsuario) != usuario) {
+        dialogs().message(kDeOtroUsuario);
+        return;
+    }
     if (MemDataset1.text(field::documento).isEmpty() || MemDataset1.text(field::idUsuario) != usuario) {
         dialogs().message(u"No hay documeto digital!!!."_s);
         return;
@@ -415,10 +396,9 @@ void TabSheetDigitalizacion::insertar()
     if (elegido.isEmpty())
         return;
 
-    CopyGuard copy;
-    copy.path = copyToTemporal(elegido, codigoKem, gestion, seconds);
+    TemporalCopy copy = copyToTemporal(elegido, codigoKem, gestion, seconds);
     if (refused(toGeneralHandler(
-            [&] { return PostFile(u"/uploadLazarusInsert.php"_s, u"archivo"_s, copy.path); })))
+            [&] { return PostFile(u"/uploadLazarusInsert.php"_s, u"archivo"_s, copy.path()); })))
         return;
     bool accepted = false;
     showingOwnText([&] {
@@ -429,7 +409,7 @@ void TabSheetDigitalizacion::insertar()
     if (!accepted)
         return;
     // The copy stays in the temporal folder after an insertion.
-    copy.keep = true;
+    copy.keep();
     QFile::remove(elegido);
     dialogs().message(kExito);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/TemporalCopy.h"
 #include "rows/RowSet.h"
 #include "ui/GridActions.h"
 
@@ -65,7 +66,4 @@ QString nombreDocumento(const QString& codigoKem, const QString& gestion);
 // 1970-01-01 00:00 as if it were UTC.
 qint64 localSecondsAsUtc();
 
-// The folder the chosen files pass through while they are uploaded: "temporal" in the work
-// folder (beside the program unless the settings name another), with a trailing separator.
-QString temporalFolder();
 

@@ -92,6 +92,7 @@ EstadisticaFacultadDiasReport::EstadisticaFacultadDiasReport() : RLReportEstadis
     rows.addTextColumn(u"dias"_s, 50);
     rows.addIntegerColumn(u"cantidad"_s);
     rows.addTextColumn(u"mes"_s, 20);
+    rows.keepWhole({u"mes"});
 }
 
 report::Document EstadisticaFacultadDiasReport::prepare(const QDateTime& printedAt) const

@@ -18,26 +18,32 @@ namespace payrollreport {
 
 void declareDetailColumns(RowSet& rows, const DetailSizes& s)
 {
-    const auto text = [&rows](const char16_t* name, int size) {
-        if (size > 0)
-            rows.addTextColumn(QString::fromUtf16(name), size);
+    // Codes, identifiers and numbers (whole) fail the load when too long; names may be cut.
+    enum Fit { Cut, Whole };
+    const auto text = [&rows](const char16_t* name, int size, Fit fit) {
+        if (size > 0) {
+            const QString column = QString::fromUtf16(name);
+            rows.addTextColumn(column, size);
+            if (fit == Whole)
+                rows.keepWhole({column});
+        }
     };
-    text(u"kem", s.kem);
-    text(u"mes", s.mes);
-    text(u"dias", s.dias);
+    text(u"kem", s.kem, Whole);
+    text(u"mes", s.mes, Whole);
+    text(u"dias", s.dias, Whole);
     if (s.monto)
         rows.addIntegerColumn(u"monto"_s);
-    text(u"recibo", s.recibo);
-    text(u"idPlanilla", s.idPlanilla);
-    text(u"nombreCompleto", s.nombreCompleto);
-    text(u"ci", s.ci);
-    text(u"fechaFinal", s.fechaFinal);
-    text(u"facultad", s.facultad);
-    text(u"estadoDetallePlanilla", s.estadoDetallePlanilla);
-    text(u"cuenta", s.cuenta);
-    text(u"numeroCheque", s.numeroCheque);
-    text(u"numeroPlanilla", s.numeroPlanilla);
-    text(u"fechaTicket", s.fechaTicket);
+    text(u"recibo", s.recibo, Whole);
+    text(u"idPlanilla", s.idPlanilla, Whole);
+    text(u"nombreCompleto", s.nombreCompleto, Cut);
+    text(u"ci", s.ci, Whole);
+    text(u"fechaFinal", s.fechaFinal, Cut);
+    text(u"facultad", s.facultad, Cut);
+    text(u"estadoDetallePlanilla", s.estadoDetallePlanilla, Whole);
+    text(u"cuenta", s.cuenta, Whole);
+    text(u"numeroCheque", s.numeroCheque, Whole);
+    text(u"numeroPlanilla", s.numeroPlanilla, Whole);
+    text(u"fechaTicket", s.fechaTicket, Cut);
 }
 
 report::LoadRules detailRules()

@@ -43,6 +43,7 @@ TFormFeriado::TFormFeriado(QWidget* parent)
     rows_->addTextColumn(field::fechaFeriado, 50);
     rows_->addTextColumn(field::descripcionFeriado, 200);
     rows_->addTextColumn(field::estadoFeriado, 50);
+    rows_->keepWhole({field::idFeriado, field::estadoFeriado});
     rows_->setObjectName(u"MemDataset1"_s);
 
     ui->setupUi(this);

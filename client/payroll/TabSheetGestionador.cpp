@@ -109,11 +109,13 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
 {
     for (const FieldDef& f : kFields)
         rows_->addTextColumn(f.name, f.size);
+    rows_->keepWhole({field::idPlanilla, field::numeroPlanilla, field::estadoPlanilla, field::mes});
     rows_->setObjectName(u"MemDatasetPlanilla"_s);
 
     becarios_ = std::make_unique<RowSet>();
     for (const BecarioField& f : kBecarioFields)
         becarios_->addTextColumn(f.name, f.size);
+    becarios_->keepWhole({u"ci", u"kem", u"id", u"celular", u"telefono", u"cuenta", u"gestion"});
     becarios_->setObjectName(u"MemDatasetBecarios"_s);
 
     ui->setupUi(this);

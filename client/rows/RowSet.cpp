@@ -66,7 +66,7 @@ int RowSet::addTextColumn(const QString& name, int sizeBytes)
         throw std::invalid_argument("a text column's size cannot be negative");
     const int index = columnCount();
     const std::size_t oldCount = columns_.size();
-    columns_.push_back({name, ColumnType::Text, sizeBytes});
+    columns_.push_back({name, ColumnType::Text, sizeBytes, false});
     columnByFoldedName_.insert(folded(name), index);
     // Existing rows get the new column as null.
     if (!cells_.empty()) {
@@ -94,7 +94,14 @@ void RowSet::addColumnsOf(const RowSet& other)
             addIntegerColumn(other.columnName(c));
         else
             addTextColumn(other.columnName(c), other.columnSize(c));
+        columns_.back().whole = other.keepsWhole(c);
     }
+}
+
+void RowSet::keepWhole(std::initializer_list<QStringView> names)
+{
+    for (const QStringView name : names)
+        columns_[size_t(requireColumn(name))].whole = true;
 }
 
 int RowSet::columnIndex(QStringView name) const
@@ -241,7 +248,9 @@ void RowSet::storeText(int row, int column, std::string_view utf8)
             throw LoadError("\"" + std::string(utf8) + "\" no es un número entero válido");
         const auto result = std::to_chars(integerText, integerText + sizeof integerText, *value);
         utf8 = std::string_view(integerText, size_t(result.ptr - integerText));
-    } else if (col.sizeBytes > 0) {
+    } else if (col.sizeBytes > 0 && utf8.size() > size_t(col.sizeBytes)) {
+        if (col.whole)
+            throw doesNotFit(utf8, col.name.toStdString(), size_t(col.sizeBytes));
         utf8 = cutToWholeCharacters(utf8, size_t(col.sizeBytes));
     }
 
@@ -525,8 +534,8 @@ RowSet::NewRowTexts::NewRowTexts(RowSet& rows) : rows_(rows)
 int RowSet::NewRowTexts::keep(int column, std::string_view utf8)
 {
     const Column& col = rows_.columns_[std::size_t(column)];
-    if (col.type != ColumnType::Text)
-        return -1;
+    if (col.type != ColumnType::Text || (col.whole && col.sizeBytes > 0 && utf8.size() > std::size_t(col.sizeBytes)))
+        return -1;   // setText decides (a text too long for a column kept whole is refused there)
     if (col.sizeBytes > 0)
         utf8 = cutToWholeCharacters(utf8, std::size_t(col.sizeBytes));
     if (utf8.empty() || utf8.size() > room_)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ public:
     int addIntegerColumn(const QString& name);
     // Adds the other row set's columns, with their names, types and sizes (a staging copy).
     void addColumnsOf(const RowSet& other);
+    // Marks text columns whose values are kept whole: codes, identifiers, cheque and account
+    // numbers, amounts. Such a column refuses a longer text with LoadError instead of cutting
+    // it, because a cut code names another thing. An unknown name throws std::invalid_argument.
+    void keepWhole(std::initializer_list<QStringView> names);
+    bool keepsWhole(int column) const { return columns_[size_t(column)].whole; }
     int columnCount() const { return int(columns_.size()); }
     QString columnName(int column) const { return columns_[size_t(column)].name; }
     ColumnType columnType(int column) const { return columns_[size_t(column)].type; }
@@ -89,7 +95,8 @@ public:
     bool isEditing() const { return editing_; }
 
     // Sets a column of the current row (the row being built, or a posted row edited in place).
-    // A text column keeps the longest prefix of whole UTF-8 characters that fits its size;
+    // A text column keeps the longest prefix of whole UTF-8 characters that fits its size
+    // (a column kept whole throws LoadError for a longer text instead);
     // an integer column takes an empty text as null and a decimal text as its value, and
     // throws LoadError for any other text. An unknown column name throws std::invalid_argument.
     void setText(int column, std::string_view utf8);
@@ -226,6 +233,7 @@ private:
         QString name;
         ColumnType type;
         int sizeBytes;
+        bool whole = false;   // a longer text is refused, not cut
     };
     // A cell is an offset into the arena and a length; kNull marks a null cell.
     // Long texts live in bigTexts_ (the length is kBig, the offset indexes bigTexts_).

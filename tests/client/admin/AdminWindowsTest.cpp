@@ -9,8 +9,10 @@
 #include "admin/TFormDetalleUsuario.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
+#include "backend/TemporalCopy.h"
 #include "backend/Transport.h"
 #include "backend/TransportError.h"
+#include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/CaptureServer.h"
@@ -19,6 +21,7 @@
 #include "support/SignIn.h"
 #include "ui/FailureWays.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -240,21 +243,38 @@ TEST_F(Captured, CommandBodies)
         EXPECT_FALSE(child<QLineEdit>(&roles, "Edit1")->isEnabled());
     }
 
-    // Grant the current role to the current user (BETO), after OK; Cancel posts nothing.
-    select(users, u"idUsuario"_s, u"2"_s);
-    const size_t before = capture.requests().size();
-    dialogs.confirmAnswers = {false};
-    roles.DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(capture.requests().size(), before);
-    dialogs.confirmAnswers = {true};
-    roles.DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(dialogs.questions().last(), u"Esta seguro que desea adicionar esté rol!!!"_s);
-    EXPECT_EQ(pathOf(capture.lastRequest()), "/insertarRolParaUsuario.php");
-    EXPECT_EQ(bodyOf(capture.lastRequest()), "idUsuario=2&idRol=3");
-
-    // Withdraw and reactivate take the assignment's id.
+    // From BETO's roles window the picker grants the current role to BETO, after OK; Cancel
+    // posts nothing.
     TFormDetalleRolUsuario& asignaciones = FormDetalleRolUsuario();
     const QByteArray assignment = R"([{"idUsuarioRol":"15","rol":"CAJA","estado":"ACTIVO"}])";
+    select(users, u"idUsuario"_s, u"2"_s);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        // The role list is loaded before the picker opens and again as it shows.
+        answer(R"([{"idRol":"3","rol":"CAJA"}])");
+        answer(R"([{"idRol":"3","rol":"CAJA"}])");
+        if (ok)
+            answer("positivo");
+        answer(assignment);
+        const size_t before = capture.requests().size();
+        dialogs.confirmAnswers = {ok};
+        dialogs.modalScripts.push_back([](QDialog* w) {
+            auto* picker = static_cast<TFormDetalleRol*>(w);
+            picker->DBGrid1CellClick(u"seleccionar"_s);
+            return picker->result();
+        });
+        asignaciones.ToolButton1Click();
+        const auto sent = capture.requests();
+        ASSERT_EQ(sent.size(), before + (ok ? 4 : 3));
+        EXPECT_EQ(dialogs.questions().last(), u"Esta seguro que desea adicionar esté rol!!!"_s);
+        if (ok) {
+            EXPECT_EQ(pathOf(sent[before + 2]), "/insertarRolParaUsuario.php");
+            EXPECT_EQ(bodyOf(sent[before + 2]), "idUsuario=2&idRol=3");
+        }
+        EXPECT_EQ(pathOf(sent.back()), "/detalleRolUsuario.php");
+    }
+
+    // Withdraw and reactivate take the assignment's id.
     answer(assignment);
     CargarDetalleRolUsuario();
     EXPECT_EQ(bodyOf(capture.lastRequest()), "idUsuario=2");
@@ -450,89 +470,159 @@ TEST_F(Service, CiAndEmailRoundTrip)
     EXPECT_EQ(child<QLineEdit>(&usuarios, "Edit4")->text(), correo);
 }
 
-// Upload of an announcement's document by the logged-in user (6, the author of 1 and 3).
-TEST(AnnouncementUpload, Cases)
+// The upload of an announcement's document against the service: the worker's file stays as
+// it was, the copy sent passes through the work folder's temporal folder and does not stay,
+// and the list shows the stored name at once.
+class AnnouncementUpload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initTransport();
+        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        settings().workFolder = work.path() + u'/';
+        FormAdministracion().IdUsuario = signIn(u"comunicador"_s);
+        CargarDetalleComunicado();
+        ASSERT_EQ(FormDetalleComunicado().MemDataset1.rowCount(), 3);
+    }
+    void TearDown() override { settings().workFolder = keptWorkFolder; }
+
+    // Writes a file of the worker's own folder.
+    QString chosen(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = mine.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // Clicks "Subir" on the announcement, choosing that file when the dialog opens.
+    void subir(int idComunicado, const QString& file)
+    {
+        dialogs.openFileAnswers.clear();   // an answer a refused click left unused
+        if (!file.isEmpty())
+            dialogs.openFileAnswers.push_back(file);
+        select(FormDetalleComunicado().MemDataset1, u"idComunicado"_s, QString::number(idComunicado));
+        FormDetalleComunicado().DBGrid1CellClick(u"subir"_s);
+    }
+    QString shownDocument(int idComunicado)
+    {
+        return cell(FormDetalleComunicado().MemDataset1, u"idComunicado"_s, QString::number(idComunicado),
+                    u"documentoComunicado"_s);
+    }
+    QByteArray stored(const QString& documento)
+    {
+        QFile file(QString::fromStdString(server.documentsDir()) + u'/' + documento);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
+    }
+    QStringList temporalFiles() const { return QDir(temporalFolder()).entryList(QDir::Files); }
+    QStringList myFiles() const { return QDir(mine.path()).entryList(QDir::Files); }
+
+    ServerFixture server;
+    ScriptedDialogs dialogs;
+    FreshWindows windows;
+    QTemporaryDir work;
+    QTemporaryDir mine;
+    const QString keptWorkFolder = settings().workFolder;
+};
+
+const QByteArray kInforme = "%PDF-1.4\n% comunicado de prueba\n%%EOF\n";
+
+TEST_F(AnnouncementUpload, WhoMayUploadAndWhatStays)
 {
     enum class Then { Uploaded, Nothing, Fails };
     struct Case {
         const char* name;
         int idComunicado;
         bool chooseFile;
-        bool targetExists;
+        bool staleCopy;      // a copy of that name left in the temporal folder
         bool stopService;
         Then then;
-    };
-    const Case cases[] = {
+    } const cases[] = {
         {"author, ACTIVO", 1, true, false, false, Then::Uploaded},
         {"not the author", 2, true, false, false, Then::Nothing},
         {"ANULADO", 3, true, false, false, Then::Nothing},
         {"dialog cancelled", 1, false, false, false, Then::Nothing},
-        {"a file of the target name already there", 1, true, true, false, Then::Fails},
+        {"a copy an earlier upload left behind is replaced", 1, true, true, false, Then::Uploaded},
         {"service stopped", 1, true, false, true, Then::Fails},
     };
-    const QByteArray bytes = "%PDF-1.4\n% comunicado de prueba\n%%EOF\n";
-    initTransport();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerFixture server;
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        const qint32 author = signIn(u"comunicador"_s);
-        ScriptedDialogs dialogs;
-        FreshWindows windows;
-        FormAdministracion().IdUsuario = author;
-        TFormDetalleComunicado& comunicados = FormDetalleComunicado();
+        ServerFixture fresh;   // announcement 1 without a document
+        settings().serverBaseUrl = QString::fromStdString(fresh.baseUrl());
+        FormAdministracion().IdUsuario = signIn(u"comunicador"_s);
         CargarDetalleComunicado();
-        ASSERT_EQ(comunicados.MemDataset1.rowCount(), 3);
-
-        QTemporaryDir folder;
-        const QString original = folder.filePath(u"informe.pdf"_s);
-        const QString renamed = folder.filePath(QString::number(c.idComunicado) + u"#informe.pdf"_s);
-        QFile file(original);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        if (c.targetExists) {
-            QFile other(renamed);
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            other.write("otro");
+        dialogs.log.clear();
+        QDir(temporalFolder()).removeRecursively();
+        const QString original = chosen(u"informe.pdf"_s, kInforme);
+        if (c.staleCopy) {
+            ASSERT_TRUE(QDir().mkpath(temporalFolder()));
+            QFile stale(temporalFolder() + u"1#informe.pdf"_s);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("viejo");
         }
-        if (c.chooseFile)
-            dialogs.openFileAnswers.push_back(original);
         if (c.stopService)
-            server.stop();
+            fresh.stop();
 
-        select(comunicados.MemDataset1, u"idComunicado"_s, QString::number(c.idComunicado));
         if (c.then == Then::Fails)
-            EXPECT_ANY_THROW(comunicados.DBGrid1CellClick(u"subir"_s));
+            EXPECT_ANY_THROW(subir(c.idComunicado, c.chooseFile ? original : QString()));
         else
-            comunicados.DBGrid1CellClick(u"subir"_s);
+            subir(c.idComunicado, c.chooseFile ? original : QString());
 
-        const bool asked = c.idComunicado == 1;
-        EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::OpenFile).size(), asked ? 1 : 0);
-        EXPECT_TRUE(dialogs.messages().isEmpty());
-        EXPECT_EQ(QFile::exists(original), c.then != Then::Uploaded);
-        if (c.targetExists) {
-            QFile other(renamed);
-            ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-            EXPECT_EQ(other.readAll(), "otro");
-        } else {
-            EXPECT_EQ(QFile::exists(renamed), c.then == Then::Uploaded);
-        }
+        EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::OpenFile).size(), c.idComunicado == 1 ? 1 : 0);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs.questions().isEmpty());
+        // The worker's file keeps its name, place and bytes; no copy stays behind.
+        EXPECT_EQ(myFiles(), QStringList{u"informe.pdf"_s});
+        QFile mineAfter(original);
+        ASSERT_TRUE(mineAfter.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mineAfter.readAll(), kInforme);
+        EXPECT_TRUE(temporalFiles().isEmpty()) << temporalFiles().join(u' ').toStdString();
         if (c.stopService)
             continue;
-        CargarDetalleComunicado();
-        const QString documento = cell(comunicados.MemDataset1, u"idComunicado"_s, QString::number(c.idComunicado),
-                                       u"documentoComunicado"_s);
+        // Shown at once, without another load of the list.
+        const QString documento = shownDocument(c.idComunicado);
         if (c.then == Then::Uploaded) {
             ASSERT_FALSE(documento.isEmpty());
-            // Stored documents are served to REGISTRADOR only: the file is read where the service keeps it.
-            QFile stored(QString::fromStdString(server.documentsDir()) + u'/' + documento);
-            ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-            EXPECT_EQ(stored.readAll(), bytes);
+            QFile storedFile(QString::fromStdString(fresh.documentsDir()) + u'/' + documento);
+            ASSERT_TRUE(storedFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(storedFile.readAll(), kInforme);
         } else if (c.idComunicado == 1) {
             EXPECT_TRUE(documento.isEmpty());
         }
     }
+}
+
+// A corrected file of the same name replaces the document after a question; one of another
+// name replaces it too, and the old document goes.
+TEST_F(AnnouncementUpload, ANewUploadReplacesTheDocumentAfterAQuestion)
+{
+    subir(1, chosen(u"Carnets 2024.pdf"_s, kInforme));
+    const QString first = shownDocument(1);
+    ASSERT_EQ(stored(first), kInforme);
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+
+    const QByteArray corrected = "%PDF-1.4\n% corregido\n%%EOF\n";
+    const QString question = u"El comunicado ya tiene el documento "_s + first + u". ¿Desea reemplazarlo?"_s;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        dialogs.log.clear();
+        dialogs.confirmAnswers = {ok};
+        subir(1, chosen(u"Carnets 2024.pdf"_s, corrected));
+        EXPECT_EQ(dialogs.questions(), QStringList{question});
+        EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::OpenFile).size(), ok ? 1 : 0);
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+        EXPECT_EQ(shownDocument(1), first);
+        EXPECT_EQ(stored(first), ok ? corrected : kInforme);
+    }
+    EXPECT_EQ(myFiles(), QStringList{u"Carnets 2024.pdf"_s});
+
+    dialogs.confirmAnswers = {true};
+    subir(1, chosen(u"otro.pdf"_s, kInforme));
+    const QString second = shownDocument(1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(stored(second), kInforme);
+    EXPECT_EQ(stored(first), "(absent)");
+    EXPECT_TRUE(temporalFiles().isEmpty());
 }
 
 // The announcement's author is read strictly as a number: an empty or other text is nobody,
@@ -554,15 +644,58 @@ TEST_F(Captured, AuthorIsAStrictDecimal)
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::OpenFile).size(), 1);
 }
 
-// "Seleccionar" with no current user in the user window posts nothing.
-TEST_F(Captured, GrantWithoutAUserPostsNothing)
+// The role list opened from the administration menu only views and adds roles: after a user
+// window touched BETO and was closed, "Seleccionar" is absent and a click on it grants nothing.
+// After a pick from a roles window, the list is a plain list again.
+TEST_F(Captured, TheMenusRoleListGrantsToNoOne)
 {
-    answer(R"([{"idRol":"3","rol":"CAJA"}])");
-    CargarDetalleRol();
+    answer(kUsers);
+    CargarDetalleUsuario();
+    select(FormDetalleUsuario().MemDataset1, u"idUsuario"_s, u"2"_s);
+
+    const auto seleccionarHidden = [](TFormDetalleRol* picker) {
+        auto* grid = child<DataGrid>(picker, "DBGrid1");
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == u"Seleccionar")
+                return grid->isColumnHidden(c);
+        ADD_FAILURE() << "no Seleccionar column";
+        return false;
+    };
+    const auto clickSeleccionar = [&](QDialog* w) {
+        auto* picker = static_cast<TFormDetalleRol*>(w);
+        EXPECT_TRUE(seleccionarHidden(picker));
+        picker->DBGrid1CellClick(u"seleccionar"_s);
+        return int(QDialog::Rejected);
+    };
+    const QByteArray roles = R"([{"idRol":"3","rol":"CAJA"}])";
+    answer(roles);
+    answer(roles);
     const size_t before = capture.requests().size();
     dialogs.confirmAnswers = {true};
-    FormDetalleRol().DBGrid1CellClick(u"seleccionar"_s);
-    EXPECT_EQ(capture.requests().size(), before);
+    dialogs.modalScripts.push_back(clickSeleccionar);
+    child<QAction>(&FormAdministracion(), "Rol")->trigger();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::Modal), QStringList{u"TFormDetalleRol"_s});
+    const auto sent = capture.requests();
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(pathOf(sent[before]), "/detalleRol.php");
+    EXPECT_EQ(pathOf(sent[before + 1]), "/detalleRol.php");
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+
+    // A pick from BETO's roles window, cancelled: the column shows while picking only.
+    answer(roles);
+    answer(roles);
+    answer("[]");
+    dialogs.modalScripts.push_back([&](QDialog* w) {
+        EXPECT_FALSE(seleccionarHidden(static_cast<TFormDetalleRol*>(w)));
+        return int(QDialog::Rejected);
+    });
+    FormDetalleRolUsuario().ToolButton1Click();
+    answer(roles);
+    answer(roles);
+    dialogs.modalScripts.push_back(clickSeleccionar);
+    child<QAction>(&FormAdministracion(), "Rol")->trigger();
+    EXPECT_TRUE(dialogs.questions().isEmpty());
+    EXPECT_NE(pathOf(capture.lastRequest()), "/insertarRolParaUsuario.php");
 }
 
 } // namespace

@@ -191,6 +191,9 @@ TEST_F(CashierPage, OutcomesOfTheQuery)
         {"negativo", "No se tienen datos de la consulta!!!", true},
         {R"([{"ci":"1","monto":"15"},{"ci":"2","monto":"12.5"}])", "", false},
         {R"([{"ci":"1","monto":"12345678"}])", "", false},   // does not fit the field whole
+        // a cheque number or CI too long for its field is refused, never cut into another one
+        {R"([{"ci":"1","monto":"15","numeroCheque":"12345"}])", "", false},
+        {R"([{"ci":"123456789","monto":"15","numeroCheque":"1"}])", "", false},
         {"<html>error</html>", "", false},
         {"", "", false},
     };

@@ -148,10 +148,11 @@ TEST_F(Page, PermissionTable)
     const QString ya = u"El documento ya esta verificado"_s;
     const QString verif = u"El documento ya esta VERIFICADO!!!"_s;
     const QString noHay = u"No hay documeto digital!!!."_s;
+    const QString deOtro = u"El documento está registrado por otro usuario"_s;
     const QString ask = u"Esta seguro que desea eliminar!!!registrador_con_nombre_largo"_s;
     const Case cases[] = {
         {"", "", reg, u"ver"_s, true, {u"No se tiene documento para mostrar!!!!"_s}, {}, u""_s, u""_s},
-        {"REGISTRADO", "otro", reg, u"subir"_s, true, {verif}, {}, u"REGISTRADO"_s, u"otro"_s},
+        {"REGISTRADO", "otro", reg, u"subir"_s, true, {deOtro}, {}, u"REGISTRADO"_s, u"otro"_s},
         {"VERIFICADO", "yo", reg, u"subir"_s, true, {verif}, {}, u"VERIFICADO"_s, u"yo"_s},
         {"REGISTRADO", "otro", reg, u"verificar"_s, true, {otro}, {}, u"REGISTRADO"_s, u"otro"_s},
         {"VERIFICADO", "otro", reg, u"verificar"_s, true, {ya, otro}, {}, u"VERIFICADO"_s, u"otro"_s},
@@ -163,7 +164,8 @@ TEST_F(Page, PermissionTable)
          u"VERIFICADO"_s, u"otro"_s},
         {"VERIFICADO", "otro", admin, u"anular"_s, false, {}, {}, u"VERIFICADO"_s, u"otro"_s},
         {"VERIFICADO", "otro", admin, u"anular"_s, true, {kExito}, "/anularDocumento.php", u""_s, u""_s},
-        {"REGISTRADO", "otro", reg, u"Insertar"_s, true, {noHay}, {}, u"REGISTRADO"_s, u"otro"_s},
+        {"REGISTRADO", "otro", reg, u"Insertar"_s, true, {deOtro}, {}, u"REGISTRADO"_s, u"otro"_s},
+        {"VERIFICADO", "otro", reg, u"Insertar"_s, true, {noHay}, {}, u"VERIFICADO"_s, u"otro"_s},
         {"", "", reg, u"Insertar"_s, true, {noHay}, {}, u""_s, u""_s},
         {"REGISTRADO", "yo", reg, u"Insertar"_s, false, {}, {}, u"REGISTRADO"_s, u"yo"_s},
         {"REGISTRADO", "yo", reg, u"nombreEstudiante"_s, true, {}, {}, u"REGISTRADO"_s, u"yo"_s},
@@ -532,11 +534,11 @@ TEST_F(Page, UploadAndInsertAgainstTheService)
     EXPECT_NE(appended, content);
     EXPECT_EQ(pagesOf(stored), 2);
 
-    // Another user may not replace it.
+    // Another registrar may not replace it, and is told whose it is.
     user(u"registrador"_s);
     dialogs.log.clear();
     click(u"subir"_s);
-    EXPECT_EQ(dialogs.messages(), QStringList{u"El documento ya esta VERIFICADO!!!"_s});
+    EXPECT_EQ(dialogs.messages(), QStringList{u"El documento está registrado por otro usuario"_s});
 }
 
 } // namespace

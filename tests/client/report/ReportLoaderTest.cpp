@@ -37,14 +37,16 @@ std::vector<std::string> dump(const RowSet& rows)
     return out;
 }
 
-// kem (text 4), monto (integer, an amount within 32 bits), total (money as text, 7 bytes),
-// dias (text 3, an ordinary text), holding the row of an earlier request.
+// kem (a code of 4 bytes, kept whole), monto (integer, an amount within 32 bits), total
+// (money as text, 7 bytes), dias (text 3, an ordinary text), holding the row of an earlier
+// request.
 void prepare(RowSet& rows)
 {
     rows.addTextColumn(u"kem"_s, 4);
     rows.addIntegerColumn(u"monto"_s);
     rows.addTextColumn(u"total"_s, 7);
     rows.addTextColumn(u"dias"_s, 3);
+    rows.keepWhole({u"kem"});
     rows.append();
     rows.setText(u"kem", u"OLD"_s);
     rows.setText(u"monto", u"9"_s);
@@ -78,11 +80,11 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
         std::vector<std::string> rowsAfter;
         std::string error;   // Failed: a part of the failure's text
     } cases[] = {
-        {"good answer: strict columns as decimal text, ordinary texts cut",
+        {"good answer: strict columns as decimal text, codes whole, ordinary texts cut",
          R"([{"kem":"A1","monto":"1500","total":"0015000","dias":"30"},)"
-         R"({"kem":"B2345","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"},)"
-         R"({"kem":"D","monto":"-0","total":"0","dias":"7"}])",
-         rules(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~", "D|0|0|7"}, ""},
+         R"({"kem":"B234","monto":"-7","total":"+250","dias":"12345","otro":"x"},{"kem":"C"},)"
+         R"({"kem":"AÑO","monto":"-0","total":"0","dias":"7"},{"kem":"0012"}])",
+         rules(), Outcome::Loaded, {"A1|1500|15000|30", "B234|-7|250|123", "C|~|~|~", "AÑO|0|0|7", "0012|~|~|~"}, ""},
         {"[] keeps the earlier rows under clearing for rows only", "[]", rules(), Outcome::Empty,
          earlier, ""},
         {"[] clears under clearing always", " [ ] ", rules(Pre::Negativo, Clear::Always),
@@ -102,6 +104,13 @@ TEST(ReportLoader, ReplacesRowsOnlyWhenTheWholeAnswerConverted)
         {"an over-long money text fails instead of being cut",
          R"([{"kem":"A","total":"1234567"},{"kem":"B","total":"12345678"}])", rules(), Outcome::Failed,
          earlier, "\"12345678\" no cabe en la columna total (7 bytes)"},
+        {"an over-long code fails instead of being cut",
+         R"([{"kem":"A1"},{"kem":"B2345","dias":"1"}])", rules(), Outcome::Failed, earlier,
+         "\"B2345\" no cabe en la columna kem (4 bytes)"},
+        {"a code one byte too long through a character of two bytes", R"([{"kem":"AÑOS"}])", rules(),
+         Outcome::Failed, earlier, "\"AÑOS\" no cabe en la columna kem (4 bytes)"},
+        {"an over-long code given as a JSON number", R"([{"kem":12345}])", rules(), Outcome::Failed,
+         earlier, "\"12345\" no cabe en la columna kem (4 bytes)"},
         {"money text that is no number", R"([{"total":"12,50"}])", rules(), Outcome::Failed, earlier,
          "\"12,50\" no es un número entero válido"},
         {"a non-strict integer column still refuses words", R"([{"kem":"A","monto":"1"}])",
