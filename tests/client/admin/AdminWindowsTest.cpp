@@ -169,6 +169,15 @@ TEST_F(Captured, ListLoadersOverTheAnswers)
     answer(lists[2].full);
     CargarDetalleRolUsuario();
     EXPECT_EQ(cell(FormDetalleRolUsuario().MemDataset1, u"idRol"_s, u"15"_s, u"rol"_s), u"CAJA"_s);
+    // A description as long as the service keeps (200 characters, accented ones among them)
+    // reaches both lists whole.
+    const QString longRole = u"Ñ"_s.repeated(100) + u"O"_s.repeated(100);
+    answer((u"[{\"idRol\":\"9\",\"rol\":\""_s + longRole + u"\"}]"_s).toUtf8());
+    CargarDetalleRol();
+    EXPECT_EQ(cell(FormDetalleRol().MemDataset1, u"idRol"_s, u"9"_s, u"descripcionRol"_s), longRole);
+    answer((u"[{\"idUsuarioRol\":\"9\",\"rol\":\""_s + longRole + u"\",\"estado\":\"ACTIVO\"}]"_s).toUtf8());
+    CargarDetalleRolUsuario();
+    EXPECT_EQ(cell(FormDetalleRolUsuario().MemDataset1, u"idRol"_s, u"9"_s, u"rol"_s), longRole);
 
     // A stopped service: the announcement list says "Ocurrico algun error".
     dialogs.log.clear();
