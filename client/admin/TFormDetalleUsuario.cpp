@@ -84,7 +84,7 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
     ui->Edit6->setEchoMode(QLineEdit::Password);
     ui->Edit6->setStyle(look::programStyle(this));
     for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setFrame(false);
+        look::borderlessBox(edit);
     ui->ToolButton1->setIcon(programIcon(Image::Insertar));
     ui->ToolButton3->setIcon(programIcon(Image::Volver));
     look::styleButton(ui->Button1, "primary");

@@ -17,11 +17,15 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
+#include "ui/Application.h"
 #include "ui/FailureWays.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -577,6 +581,30 @@ TEST_F(Captured, GrantWithoutAUserPostsNothing)
 } // namespace
 
 namespace {
+
+// Ayuda > Acerca de, chosen with the mouse: a box with the program, its version and the
+// service it talks to.
+TEST_F(Captured, AyudaOpensAnAcercaDeBox)
+{
+    TFormAdministracion& admin = FormAdministracion();
+    admin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&admin));
+    auto* bar = child<QMenuBar>(&admin, "MainMenu1");
+    auto* ayuda = child<QMenu>(&admin, "Ayuda");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(ayuda->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ayuda));
+    ASSERT_EQ(ayuda->actions().size(), 1);
+    QAction* acercaDe = ayuda->actions().front();
+    EXPECT_EQ(acercaDe->text(), u"Acerca de"_s);
+    QTest::mouseClick(ayuda, Qt::LeftButton, {}, ayuda->actionGeometry(acercaDe).center());
+    const QStringList shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"Acerca de Velunda"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(applicationTitle()));
+    EXPECT_TRUE(shown[0].contains(QRegularExpression(u"Versión \\d+\\.\\d+"_s)));
+    EXPECT_TRUE(shown[0].contains(u"Servicio: "_s + capture.baseUrl()));
+    admin.hide();
+}
 
 // Enter in the box presses "Grabar"; Enter on a focused "Cancelar" cancels.
 TEST_F(Captured, EnterPressesGrabarOrTheFocusedCancelar)
