@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <QtMath>
 
 #include <algorithm>
 #include <memory>
@@ -259,18 +260,20 @@ int DataGrid::widestValueWidth(int column, int firstRow, int lastRow) const
     const int dataColumn = model_->dataColumn(column);
     if (!rows || dataColumn < 0 || model_->gridColumn(column).elide)
         return 0;
-    const QFontMetrics metrics = fontMetrics();
+    // Measured as the cell lays its text out (fractional advances), rounded up.
+    const QFontMetricsF metrics(font());
     // Lists repeat their states, types and dates: each distinct text is measured once.
     std::unordered_set<std::string_view> measured;
-    int widest = 0;
+    qreal widest = 0;
     for (int shown = std::max(firstRow, 0); shown <= lastRow && shown < model_->rowCount(); ++shown) {
         const std::string_view text = rows->utf8(rows->visibleRow(shown), dataColumn);
         if (text.empty() || !measured.insert(text).second)
             continue;
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size()))));
     }
-    // The delegate's margins on both sides, and the grid line the cell gives up.
-    return widest > 0 ? widest + 2 * textMargin(this) + (showGrid() ? 1 : 0) : 0;
+    // The delegate's margins on both sides, the grid line the cell gives up, and a pixel for
+    // the rounding of the text's layout.
+    return widest > 0 ? qCeil(widest) + 2 * textMargin(this) + (showGrid() ? 1 : 0) + 1 : 0;
 }
 
 int DataGrid::sizeHintForColumn(int column) const

@@ -38,12 +38,17 @@ QPixmap solidIcon(QColor colour, int width = 32)
     return icon;
 }
 
-// Whether a cell shows its whole text: the text plus the delegate's margins fits the cell.
+// Whether a cell shows its whole text: the width the cell's delegate asks for it (the text
+// as laid out, with its margins) fits the cell.
 bool shownWhole(const DataGrid& grid, int row, int column)
 {
     const QModelIndex index = grid.model()->index(row, column);
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    return grid.fontMetrics().horizontalAdvance(index.data().toString()) + 2 * margin <= grid.visualRect(index).width();
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.font = grid.font();
+    option.fontMetrics = grid.fontMetrics();
+    option.rect = grid.visualRect(index);
+    return grid.itemDelegate()->sizeHint(option, index).width() <= option.rect.width();
 }
 
 // A grid in the folder list's 16-pixel font, in a window of its own.
