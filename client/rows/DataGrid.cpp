@@ -353,13 +353,15 @@ void DataGrid::fitWindowToColumns()
 
 int DataGrid::defaultColumnWidth(const GridColumn& column) const
 {
-    // As wide as the field's longest text (its size, in digit widths) or its title, whichever
-    // is wider, up to a bound; a field without a size keeps the grid's default width.
+    // A name column: as wide as the field's longest text (its size, in digit widths) or its
+    // title, whichever is wider, up to a bound; a field without a size keeps the grid's
+    // default width. Any other column takes the default width and grows to its title and its
+    // widest value.
     constexpr int kMostCharacters = 40;
     constexpr int kCellPadding = 10;
     const RowSet* rows = model_->rowSet();
     const int index = rows ? rows->columnIndex(column.field) : -1;
-    if (index < 0 || rows->columnType(index) != RowSet::ColumnType::Text || rows->columnSize(index) <= 0)
+    if (!column.elide || index < 0 || rows->columnType(index) != RowSet::ColumnType::Text || rows->columnSize(index) <= 0)
         return kDefaultColumnWidth;
     const int characters = std::min(rows->columnSize(index), kMostCharacters);
     const int text = characters * fontMetrics().horizontalAdvance(u'0');

@@ -155,15 +155,17 @@ TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_EQ(grid.columnWidth(2), 60);
 
-    // A column without a width of its own is as wide as its field's longest text or its
-    // title; a field without a size keeps the grid's default.
+    // A name column without a width of its own is as wide as its field's longest text or its
+    // title; any other column is as wide as its title (or the grid's default) until rows come.
     RowSet sized;
     sized.addTextColumn(u"nombreCompleto"_s, 30);
     sized.addTextColumn(u"nro"_s, 2);
     sized.addTextColumn(u"glosa"_s, 0);
     DataGrid defaults;
     defaults.setRowSet(&sized);
-    defaults.setColumns({{u"nombreCompleto"_s, u"Nombre"_s, -1, false, {}, {}},
+    GridColumn nombreCompleto{u"nombreCompleto"_s, u"Nombre"_s, -1, false, {}, {}};
+    nombreCompleto.elide = true;
+    defaults.setColumns({nombreCompleto,
                          {u"nro"_s, u"Número de orden"_s, -1, false, {}, {}},
                          {u"glosa"_s, u"Glosa"_s, -1, false, {}, {}}});
     const int digit = defaults.fontMetrics().horizontalAdvance(u'0');
