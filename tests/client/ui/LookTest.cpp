@@ -2,6 +2,7 @@
 #include "ui/Look.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <QImage>
 #include <QLineEdit>
