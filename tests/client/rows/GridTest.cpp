@@ -333,7 +333,7 @@ TEST(DataGrid, CodesStatesAndDatesAreShownWholeAndNamesKeepTheirWidth)
     const char* values[][4] = {
         {"20240100017", "REGISTRADO", "2024-01-04 08:05", "MARIA FERNANDA GUTIERREZ DE LA QUINTANILLA"},
         {"202401", "VERIFICADO", "2024-01-04", "ANA"},
-        {"9", "ANULADO", "", "WILLIAM WWWWW"},
+        {"9", "SUSPENSIÓN TEMPORAL", "", "WILLIAM WWWWW"},   // the widest state, not ASCII
     };
     {
         RowSet::Batch batch(rows);
