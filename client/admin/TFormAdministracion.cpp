@@ -5,8 +5,10 @@
 #include "admin/TFormDetalleComunicado.h"
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleUsuario.h"
+#include "backend/Settings.h"
 #include "report/Logo.h"
 #include "ui/Dialogs.h"
+#include "ui/Application.h"
 #include "ui/Guard.h"
 #include "ui/Showing.h"
 #include "ui/WindowRegistry.h"
@@ -34,6 +36,7 @@ TFormAdministracion::TFormAdministracion(QWidget* parent) : QDialog(parent), ui(
     connectHandler(ui->Comunicado, &QAction::triggered, this, &TFormAdministracion::ComunicadoClick);
     connectHandler(ui->Bitacora, &QAction::triggered, this, &TFormAdministracion::BitacoraClick);
     connectHandler(ui->Salir, &QAction::triggered, this, &TFormAdministracion::SalirClick);
+    connectHandler(ui->AcercaDe, &QAction::triggered, this, &TFormAdministracion::AcercaDeClick);
 }
 
 TFormAdministracion::~TFormAdministracion()
@@ -74,6 +77,21 @@ void TFormAdministracion::ComunicadoClick()
 void TFormAdministracion::BitacoraClick()
 {
     showAbove(&FormBitacora());
+}
+
+namespace {
+
+QString acercaDeText()
+{
+    return u"Acerca de Velunda\n\n"_s + applicationTitle() + u"\nVersión "_s + QStringLiteral(VELUNDA_VERSION)
+           + u"\nServicio: "_s + settings().serverBaseUrl;
+}
+
+} // namespace
+
+void TFormAdministracion::AcercaDeClick()
+{
+    dialogs().message(acercaDeText());
 }
 
 void TFormAdministracion::SalirClick()

@@ -27,6 +27,8 @@ public:
     void ComunicadoClick();
     void BitacoraClick();
     void SalirClick();
+    // Ayuda > Acerca de: the program, its version and the service it talks to.
+    void AcercaDeClick();
 
 private:
     int showAbove(QDialog* window);

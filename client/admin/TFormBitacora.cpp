@@ -41,13 +41,14 @@ struct Field {
     const char16_t* name;
     const char16_t* title;
     int gridWidth;
+    bool described = false;   // free text, shortened in the grid (whole in its tooltip)
 };
 constexpr Field kFields[] = {
     {u"fecha", u"Fecha", 150},
     {u"usuario", u"Usuario", 110},
     {u"direccion", u"Dirección", 120},
-    {u"operacion", u"Operación", 220},
-    {u"datos", u"Datos", 420},
+    {u"operacion", u"Operación", 220, true},
+    {u"datos", u"Datos", 420, true},
     {u"resultado", u"Resultado", 90},
 };
 
@@ -208,7 +209,9 @@ TFormBitacora::TFormBitacora(QWidget* parent)
     std::vector<GridAction> columns;
     for (const Field& f : kFields) {
         MemDataset1.addTextColumn(QString::fromUtf16(f.name), 0);
-        columns.push_back(dataColumn(QString::fromUtf16(f.name), QString::fromUtf16(f.title), f.gridWidth));
+        const QString name = QString::fromUtf16(f.name);
+        const QString title = QString::fromUtf16(f.title);
+        columns.push_back(f.described ? nameColumn(name, title, f.gridWidth) : dataColumn(name, title, f.gridWidth));
     }
 
     ui->setupUi(this);

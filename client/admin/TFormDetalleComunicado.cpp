@@ -77,8 +77,8 @@ TFormDetalleComunicado::TFormDetalleComunicado(QWidget* parent)
 
     actions_ = GridActions({
         dataColumn(field::idComunicado, u"idComunicado"_s, -1, true),
-        dataColumn(field::tituloComunicado, u"Titulo"_s, 200),
-        dataColumn(field::detalleComunicado, u"Detalle"_s, 300),
+        nameColumn(field::tituloComunicado, u"Titulo"_s, 200),
+        nameColumn(field::detalleComunicado, u"Detalle"_s, 300),
         dataColumn(field::fechaComunicado, u"Fecha"_s, 110),
         dataColumn(field::documentoComunicado, u"Documento"_s, 250),
         dataColumn(field::idUsuario, u"Usuario"_s, -1),

@@ -49,7 +49,8 @@ TFormDetalleRol::TFormDetalleRol(QWidget* parent) : QDialog(parent), ui(new Ui::
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
     MemDataset1.addIntegerColumn(field::idRol);
-    MemDataset1.addTextColumn(field::descripcionRol, 30);
+    // The service keeps a role's description whole up to 200 characters (4 bytes each at most).
+    MemDataset1.addTextColumn(field::descripcionRol, 200 * 4);
 
     ui->setupUi(this);
     applyEditRule(ui->Edit1, EditRule::Kind::UpperCase, 200);
@@ -65,7 +66,7 @@ TFormDetalleRol::TFormDetalleRol(QWidget* parent) : QDialog(parent), ui(new Ui::
     eliminar.icon = programIcon(Image::Anular);   // painted; a click on it does nothing
     actions_ = GridActions({
         dataColumn(field::idRol, u"idRol"_s, -1),
-        dataColumn(field::descripcionRol, u"Rol"_s, -1),
+        nameColumn(field::descripcionRol, u"Rol"_s, -1),
         actionColumn(kSeleccionar, u"Seleccionar"_s, 85, programIcon(Image::Verificar), {},
                      [this] { seleccionar(); }),
         eliminar,

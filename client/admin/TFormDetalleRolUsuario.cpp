@@ -47,7 +47,8 @@ TFormDetalleRolUsuario::TFormDetalleRolUsuario(QWidget* parent)
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
     MemDataset1.addIntegerColumn(field::idRol);
-    MemDataset1.addTextColumn(field::rol, 50);
+    // The role's whole description: up to 200 characters of 4 bytes at most.
+    MemDataset1.addTextColumn(field::rol, 200 * 4);
     MemDataset1.addTextColumn(field::estado, 50);
     MemDataset1.keepWhole({field::estado});
 
@@ -61,7 +62,7 @@ TFormDetalleRolUsuario::TFormDetalleRolUsuario(QWidget* parent)
 
     actions_ = GridActions({
         dataColumn(field::idRol, u"idRol"_s, -1),
-        dataColumn(field::rol, u"Rol"_s, -1),
+        nameColumn(field::rol, u"Rol"_s, -1),
         dataColumn(field::estado, u"estado"_s, 50),
         actionColumn(u"eliminar"_s, u"Eliminar"_s, -1, programIcon(Image::Anular), {}, [this] { eliminar(); }),
         actionColumn(u"reactivar"_s, u"Reativar"_s, -1, programIcon(Image::Verificar), {}, [this] { reactivar(); }),

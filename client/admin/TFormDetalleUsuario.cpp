@@ -85,7 +85,7 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
     ui->Edit6->setEchoMode(QLineEdit::Password);
     ui->Edit6->setStyle(look::programStyle(this));
     for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setFrame(false);
+        look::borderlessBox(edit);
     ui->ToolButton1->setIcon(programIcon(Image::Insertar));
     ui->ToolButton3->setIcon(programIcon(Image::Volver));
     look::styleButton(ui->Button1, "primary");
@@ -96,10 +96,10 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
 
     actions_ = GridActions({
         dataColumn(field::idUsuario, u"Codigo"_s, -1, true),
-        dataColumn(field::nombreCompletoUsuario, u"Nombre Completo"_s, 200),
+        nameColumn(field::nombreCompletoUsuario, u"Nombre Completo"_s, 200),
         dataColumn(field::ciUsuario, u"CI"_s, 80),
         dataColumn(field::celularUsuario, u"Celular"_s, -1),
-        dataColumn(field::correoElectronicoUsuario, u"Correo Electronico"_s, 180),
+        nameColumn(field::correoElectronicoUsuario, u"Correo Electronico"_s, 180),
         dataColumn(field::nombreUsuario, u"Nombre Usuario"_s, -1),
         dataColumn(field::estado, u"Estado"_s, 80),
         actionColumn(u"modificar"_s, u"Modificar"_s, -1, programIcon(Image::Editar), {}, [this] { modificar(); }),

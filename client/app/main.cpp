@@ -7,6 +7,7 @@
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "ui/Application.h"
+#include "ui/Look.h"
 #include "ui/QtDialogs.h"
 #include "ui/WaitBox.h"
 #include "ui/WindowRegistry.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QCoreApplication::setOrganizationName(u"Velunda"_s);
     QCoreApplication::setApplicationName(u"Velunda"_s);
+    // Disabled buttons and boxes look disabled in every window.
+    QApplication::setPalette(look::withDisabledLook(QApplication::palette()));
     // Qt's own words (message box buttons, file dialogs, month names) in Spanish, whatever
     // the machine's language.
     if (!installSpanishTranslations())

@@ -93,6 +93,7 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
         column.field = f.name;
         column.title = QString::fromUtf16(f.title);
         column.width = f.width;
+        column.elide = f.name == field::nombreCompleto;   // the one name; the rest are codes and amounts
         columns.push_back(std::move(column));
     }
     ui->DBGrid3->setRowSet(rows_.get());

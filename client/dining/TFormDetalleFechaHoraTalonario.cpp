@@ -106,7 +106,7 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
         dataColumn(field::idfechaHoraTalonario, u"idfechaHoraTalonario"_s, 0, true),
         dataColumn(field::fechaInicioTalonario, u"Fecha y hora de inicio"_s, 160),
         dataColumn(field::fechaFinTalonario, u"Fecha y hora de finalización"_s, 160),
-        dataColumn(field::descripcionTalonario, u"descripcionTalonario"_s, 300),
+        nameColumn(field::descripcionTalonario, u"descripcionTalonario"_s, 300),
         dataColumn(field::cantidad, u"Cantidad"_s, 80),
         dataColumn(field::idPlanilla, u"idPlanilla"_s, 0, true),
         dataColumn(field::estadoFechaHoraTalonario, u"Estado"_s, 100),

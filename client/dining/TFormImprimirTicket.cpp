@@ -18,6 +18,8 @@ const FontSpec narrow13Bold{u"Arial Narrow"_s, 13, true};
 const FontSpec narrow16Bold{u"Arial Narrow"_s, 16, true};
 // The CI box is narrow: an identity number shrinks to fit it rather than lose a digit.
 constexpr double smallestCiFont = 7;
+// A faculty name longer than its box shrinks before it loses a letter.
+constexpr double smallestFacultyFont = 9;
 
 void declareColumns(RowSet& rows)
 {
@@ -64,9 +66,10 @@ report::Layout ticketLayout()
     heading.height = 56;
     heading.elements.push_back(Element::label(0, 4, u"Detalle de becarios para la fecha:"_s, narrow16Bold));
     heading.elements.push_back(Element::dataText(236, 4, u"fechaTicket"_s, narrow16Bold).named(u"RLDBText1"_s));
+    // The faculty gets the room a whole faculty name needs; a long student name gives way.
     const std::pair<double, QString> titles[] = {{0, u"N°"_s},         {32, u"Nombre Completo"_s},
-                                                 {348, u"C.I."_s},     {406, u"Cod. KEM"_s},
-                                                 {490, u"Facultad"_s}, {639, u"Hora"_s}};
+                                                 {256, u"C.I."_s},     {314, u"Cod. KEM"_s},
+                                                 {388, u"Facultad"_s}, {639, u"Hora"_s}};
     for (const auto& [x, caption] : titles)
         heading.elements.push_back(Element::label(x, 32, caption, narrow13Bold));
     day.header = heading;
@@ -77,10 +80,10 @@ report::Layout ticketLayout()
     detail.height = 22;
     auto& e = detail.elements;
     e.push_back(Element::systemInfo(0, 2, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
-    e.push_back(Element::dataText(32, 2, u"nombreCompleto"_s).boxWidth(312));
-    e.push_back(Element::dataText(348, 2, u"ci"_s).boxWidth(54).shrinkable(smallestCiFont));
-    e.push_back(Element::dataText(406, 2, u"kem"_s).boxWidth(80));
-    e.push_back(Element::dataText(490, 2, u"facultad"_s).boxWidth(145));
+    e.push_back(Element::dataText(32, 2, u"nombreCompleto"_s).boxWidth(220));
+    e.push_back(Element::dataText(256, 2, u"ci"_s).boxWidth(54).shrinkable(smallestCiFont));
+    e.push_back(Element::dataText(314, 2, u"kem"_s).boxWidth(70));
+    e.push_back(Element::dataText(388, 2, u"facultad"_s).boxWidth(247).shrinkable(smallestFacultyFont));
     e.push_back(Element::dataText(639, 2, u"fechaTicket"_s).boxWidth(70).named(u"RLDBText5"_s));
     e.push_back(Element::rule(0, 20, 709));
     layout.detail = detail;

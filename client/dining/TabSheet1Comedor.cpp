@@ -84,10 +84,10 @@ TabSheet1Comedor::TabSheet1Comedor(QWidget* parent) : QWidget(parent)
     DBGrid6->setAccessibleName(u"Comensales"_s);
     columns_ = GridActions({
         dataColumn(u"nro"_s, u"Nro"_s, -1),
-        dataColumn(u"facultad"_s, u"Facultad"_s, 200),
-        dataColumn(u"carrera"_s, u"Carrera"_s, 200),
-        dataColumn(u"a"_s, u"Apellidos"_s, 200),
-        dataColumn(u"n"_s, u"Nombres"_s, 200),
+        nameColumn(u"facultad"_s, u"Facultad"_s, 200),
+        nameColumn(u"carrera"_s, u"Carrera"_s, 200),
+        nameColumn(u"a"_s, u"Apellidos"_s, 200),
+        nameColumn(u"n"_s, u"Nombres"_s, 200),
         dataColumn(u"codigo"_s, u"Kem"_s, 80),
         dataColumn(u"fecha"_s, u"Fecha"_s, 100),
         dataColumn(u"hora"_s, u"Hora"_s, 80),

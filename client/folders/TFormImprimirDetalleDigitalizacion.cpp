@@ -59,7 +59,7 @@ report::Layout digitizationLayout()
         titles.elements.push_back(Element::label(left, 4, QString::fromUtf16(caption), bold));
     layout.columnHeader = titles;
 
-    // The states are shrunk to fit their 72-pixel box.
+    // The states and the faculties are shrunk to fit their boxes.
     report::Band detail;
     detail.height = 24;
     auto& d = detail.elements;
@@ -67,9 +67,10 @@ report::Layout digitizationLayout()
     d.push_back(Element::dataText(48, 5, u"nombreEstudiante"_s).boxWidth(192).named(u"RLDBText1"_s));
     d.push_back(Element::dataText(248, 5, u"estado"_s).boxWidth(72).shrinkable(6).named(u"RLDBText3"_s));
     d.push_back(Element::dataText(322, 5, u"codigoKem"_s).boxWidth(86).named(u"RLDBText4"_s));
-    d.push_back(Element::dataText(416, 5, u"nombreFacultad"_s).boxWidth(192).named(u"RLDBText5"_s));
-    d.push_back(Element::dataText(614, 2, u"fechaRegistrado"_s).boxWidth(97).named(u"RLDBText6"_s));
-    d.push_back(Element::dataText(680, 2, u"horaRegistrado"_s).boxWidth(91).named(u"RLDBText7"_s));
+    // Date and time stand under their titles, each in a box of its own, apart from the faculty.
+    d.push_back(Element::dataText(416, 5, u"nombreFacultad"_s).boxWidth(186).shrinkable(9).named(u"RLDBText5"_s));
+    d.push_back(Element::dataText(608, 2, u"fechaRegistrado"_s).boxWidth(84).named(u"RLDBText6"_s));
+    d.push_back(Element::dataText(696, 2, u"horaRegistrado"_s).boxWidth(75).named(u"RLDBText7"_s));
     layout.detail = detail;
     report::addPageNumbers(layout);
     return layout;

@@ -163,10 +163,10 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
     actions_ = GridActions({
         dataColumn(field::Nro, u"Nro"_s, 50),
         dataColumn(field::codigoFolder, u"codigoFolder"_s, 0),
-        dataColumn(field::nombreEstudiante, u"nombreEstudiante"_s, 200),
+        nameColumn(field::nombreEstudiante, u"nombreEstudiante"_s, 200),
         dataColumn(field::ci, u"ci"_s, 87),
         dataColumn(field::codigoKem, u"codigoKem"_s, 87),
-        dataColumn(field::nombreFacultad, u"NombreFacultad"_s, 150),
+        nameColumn(field::nombreFacultad, u"NombreFacultad"_s, 150),
         dataColumn(field::NombreCarrera, u"NombreCarrera"_s, 0),
         dataColumn(field::gestion, u"gestion"_s, 60),
         dataColumn(field::becado, u"becado"_s, 60),

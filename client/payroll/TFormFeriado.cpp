@@ -54,7 +54,7 @@ TFormFeriado::TFormFeriado(QWidget* parent)
     actions_ = GridActions({
         dataColumn(field::idFeriado, u"idFeriado"_s, -1, true),
         dataColumn(field::fechaFeriado, u"Día Feriado"_s, 100),
-        dataColumn(field::descripcionFeriado, u"Descripción"_s, 400),
+        nameColumn(field::descripcionFeriado, u"Descripción"_s, 400),
         actionColumn(u"eliminar"_s, u"Anular"_s, -1, programIcon(Image::Anular), QString(),
                      [this] { AnularFeriado(rows_->text(field::idFeriado), rows_->text(field::estadoFeriado)); }),
         actionColumn(u"verificar"_s, u"Verificar"_s, -1, programIcon(Image::Verificar), QString(), [] {}),

@@ -139,7 +139,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         // 80 pixels elide "REGISTRADO" and "VERIFICADO" in the fonts this program finds;
         // the state is what the user reads first, so it gets the room to show whole.
         dataColumn(field::estadoPlanilla, u"Estado"_s, 90),
-        dataColumn(field::descripcionPlanilla, u"Descripción"_s, 200),
+        nameColumn(field::descripcionPlanilla, u"Descripción"_s, 200),
         dataColumn(field::mes, u"Mes"_s, 90),
         dataColumn(field::fechaInicioPlanillaDeCaja, u"Fec. Ini Caja"_s, 80),
         dataColumn(field::fechaFinPlanillaDeCaja, u"Fec. Fin. Caja"_s, 80),
@@ -206,10 +206,10 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
 
     becarioActions_ = GridActions({
         dataColumn(u"numero"_s, u"Nro."_s, 50),
-        dataColumn(u"nombreCompleto"_s, u"Nombre Completo"_s, 200),
+        nameColumn(u"nombreCompleto"_s, u"Nombre Completo"_s, 200),
         dataColumn(u"ci"_s, u"C.I"_s, 80),
         dataColumn(u"kem"_s, u"Cod. Kem"_s, 80),
-        dataColumn(u"facultad"_s, u"Facultad"_s, 200),
+        nameColumn(u"facultad"_s, u"Facultad"_s, 200),
         dataColumn(u"renovante"_s, u"Tipo"_s, 80),
         dataColumn(u"estadoPostulacion"_s, u"Estado"_s, 80),
         dataColumn(u"fechaInicial"_s, u"Fec. Ini."_s, 80),

@@ -4,16 +4,28 @@
 #include "rows/RowSetModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 
 namespace {
 
 constexpr int kDefaultColumnWidth = 64;
+
+// The space the item delegate keeps on each side of a cell's text.
+int textMargin(const QWidget* view)
+{
+    return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
 
 // Paints data cells as usual and an action column's icon over its (empty) cell.
 class ActionIconDelegate : public QStyledItemDelegate {
@@ -31,6 +43,20 @@ public:
         if (icon.isNull())
             return;
         painter->drawPixmap(actionIconRect(option.rect, icon.width()), icon);
+    }
+
+    // A cell's tooltip (its whole text) shows only where the cell shortens the text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && !model_->isActionColumn(index.column())) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (option.fontMetrics.horizontalAdvance(text) <= option.rect.width() - 2 * textMargin(view)) {
+                QToolTip::hideText();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
 private:
@@ -73,8 +99,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel
 
     // A reset drops the current cell; the column is taken over by the cell the grid moves to
     // afterwards, so a load or a filter change does not move the user to the first column.
-    // A reset also gives every column its default width again: the widths the user dragged
-    // are taken over, unless the columns themselves changed.
+    // A reset also lays every column out again: the widths the user dragged are taken over
+    // (unless the columns themselves changed) where the new rows fit in them.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentIndex().isValid())
             keptColumn_ = currentIndex().column();
@@ -87,13 +113,19 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel
         applyColumnLayout();
         if (int(shownWidths_.size()) == model_->columnCount())
             for (int i = 0; i < model_->columnCount(); ++i)
-                if (!isColumnHidden(i) && shownWidths_[size_t(i)] > 0)
+                if (!isColumnHidden(i) && shownWidths_[size_t(i)] > columnWidth(i))
                     setColumnWidth(i, shownWidths_[size_t(i)]);
         shownWidths_.clear();
         columnsChanged_ = false;
+        scheduleWindowFit();
         if (RowSet* rows = model_->rowSet())
             followCurrentRow(rows->currentRow());
     });
+    // A row changed in place (a new state, a corrected code) widens its columns if it must.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                growColumns(topLeft.row(), bottomRight.row());
+            });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -178,22 +210,170 @@ void DataGrid::applyColumnLayout()
     const auto& columns = model_->columns();
     for (int i = 0; i < int(columns.size()); ++i) {
         const GridColumn& column = columns[size_t(i)];
-        const bool hidden = column.hidden || column.width == 0;
-        setColumnHidden(i, hidden);
-        if (!hidden)
-            setColumnWidth(i, column.width > 0 ? column.width : defaultColumnWidth(column));
+        setColumnHidden(i, column.hidden || column.width == 0);
+    }
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (!isColumnHidden(i))
+            setColumnWidth(i, neededColumnWidth(i));
+}
+
+void DataGrid::growColumns(int firstRow, int lastRow)
+{
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const int widest = widestValueWidth(i, firstRow, lastRow);
+        if (widest > columnWidth(i))
+            setColumnWidth(i, widest);
+    }
+    scheduleWindowFit();
+}
+
+int DataGrid::neededColumnWidth(int column) const
+{
+    return std::max(leastColumnWidth(column), widestValueWidth(column, 0, model_->rowCount() - 1));
+}
+
+int DataGrid::neededWidth() const
+{
+    int width = horizontalHeader()->length() + 2 * frameWidth();
+    if (verticalHeader()->isVisible())
+        width += verticalHeader()->width();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += verticalScrollBar()->sizeHint().width();
+    return width;
+}
+
+int DataGrid::leastColumnWidth(int column) const
+{
+    const GridColumn& grid = model_->gridColumn(column);
+    int least = grid.width > 0 ? grid.width : defaultColumnWidth(grid);
+    least = std::max(least, horizontalHeader()->sectionSizeHint(column));
+    if (model_->isActionColumn(column) && !grid.icon.isNull())
+        least = std::max(least, grid.icon.width());
+    return least;
+}
+
+int DataGrid::widestValueWidth(int column, int firstRow, int lastRow) const
+{
+    const RowSet* rows = model_->rowSet();
+    const int dataColumn = model_->dataColumn(column);
+    if (!rows || dataColumn < 0 || model_->gridColumn(column).elide)
+        return 0;
+    // Measured as the cell lays its text out (fractional advances), rounded up. A list of
+    // thousands of rows is measured on every load: a text of ASCII characters is taken as the
+    // sum of its characters' advances (kerning mostly narrows a text, the pixel of slack below
+    // covers the rest), twelve times faster than laying it out; any other text is laid out.
+    const QFontMetricsF metrics(font());
+    std::array<qreal, 128> advance;
+    advance.fill(-1);
+    qreal widest = 0;
+    for (int shown = std::max(firstRow, 0); shown <= lastRow && shown < model_->rowCount(); ++shown) {
+        const std::string_view text = rows->utf8(rows->visibleRow(shown), dataColumn);
+        qreal width = 0;
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c >= 128) {
+                width = metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                break;
+            }
+            if (advance[c] < 0)
+                advance[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
+            width += advance[c];
+        }
+        widest = std::max(widest, width);
+    }
+    // The delegate's margins on both sides, the grid line the cell gives up, and a pixel for
+    // the rounding of the text's layout.
+    return widest > 0 ? qCeil(widest) + 2 * textMargin(this) + (showGrid() ? 1 : 0) + 1 : 0;
+}
+
+int DataGrid::sizeHintForColumn(int column) const
+{
+    // A double click on a title's edge fits the column to the texts in view, as Qt does,
+    // but never narrower than a code, date or state of any row, nor than an action's icon.
+    int fitted = QTableView::sizeHintForColumn(column);
+    if (column < 0 || column >= model_->columnCount())
+        return fitted;
+    if (model_->isActionColumn(column))
+        return std::max(fitted, model_->gridColumn(column).icon.width());
+    return std::max(fitted, widestValueWidth(column, 0, model_->rowCount() - 1));
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitWindowToColumns();
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // Widths measured in the old font would cut texts in a larger one.
+    if (event->type() == QEvent::FontChange)
+        for (int i = 0; i < model_->columnCount(); ++i)
+            if (!isColumnHidden(i))
+                setColumnWidth(i, std::max(columnWidth(i), neededColumnWidth(i)));
+}
+
+void DataGrid::scheduleWindowFit()
+{
+    if (windowFitPending_ || !isVisible())
+        return;
+    windowFitPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        windowFitPending_ = false;
+        fitWindowToColumns();
+    }, Qt::QueuedConnection);
+}
+
+void DataGrid::fitWindowToColumns()
+{
+    // The window grows until every column is in view, as far as the screen allows; a
+    // maximised window is as large as it gets.
+    QWidget* top = window();
+    if (!isVisible() || top->isMaximized() || top->isFullScreen())
+        return;
+    const int missing = neededWidth() - width();
+    if (missing <= 0)
+        return;
+    const int frameExtra = top->frameGeometry().width() - top->width();
+    // A window of fixed size (a single border) is one the user cannot widen: the program does.
+    const bool fixedWidth = top->minimumWidth() == top->maximumWidth();
+    int widest = fixedWidth ? QWIDGETSIZE_MAX : top->maximumWidth();
+    const QScreen* screen = top->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (screen)
+        widest = std::min(widest, available.width() - frameExtra);
+    const int newWidth = std::min(top->width() + missing, widest);
+    if (newWidth <= top->width())
+        return;
+    // It grows to both sides alike, so that a centred window stays centred, and stays on
+    // the screen.
+    const int grown = newWidth - top->width();
+    if (fixedWidth)
+        top->setFixedWidth(newWidth);
+    else
+        top->resize(newWidth, top->height());
+    if (screen && top->isWindow()) {
+        const int widthOnScreen = newWidth + frameExtra;
+        const int x = std::clamp(top->x() - grown / 2, available.left(),
+                                 std::max(available.left(), available.right() + 1 - widthOnScreen));
+        top->move(x, top->y());
     }
 }
 
 int DataGrid::defaultColumnWidth(const GridColumn& column) const
 {
-    // As wide as the field's longest text (its size, in digit widths) or its title, whichever
-    // is wider, up to a bound; a field without a size keeps the grid's default width.
+    // A name column: as wide as the field's longest text (its size, in digit widths) or its
+    // title, whichever is wider, up to a bound; a field without a size keeps the grid's
+    // default width. Any other column takes the default width and grows to its title and its
+    // widest value.
     constexpr int kMostCharacters = 40;
     constexpr int kCellPadding = 10;
     const RowSet* rows = model_->rowSet();
     const int index = rows ? rows->columnIndex(column.field) : -1;
-    if (index < 0 || rows->columnType(index) != RowSet::ColumnType::Text || rows->columnSize(index) <= 0)
+    if (!column.elide || index < 0 || rows->columnType(index) != RowSet::ColumnType::Text || rows->columnSize(index) <= 0)
         return kDefaultColumnWidth;
     const int characters = std::min(rows->columnSize(index), kMostCharacters);
     const int text = characters * fontMetrics().horizontalAdvance(u'0');

@@ -18,7 +18,13 @@ class DataGrid;
 // stretched over the full cell height.
 QRect actionIconRect(const QRect& cell, int iconWidth);
 
-// A read-only table view over a RowSet. The clicked or keyboard-selected row becomes the row
+// A read-only table view over a RowSet. Nothing a user must read is cut: a column is at
+// least as wide as its given width and its title, a column of codes, numbers, dates or states
+// grows to its widest value, and a name column (GridColumn::elide) shows a longer name
+// shortened, the whole name in the cell's tooltip. A double click on a title's edge fits the
+// column to its texts. Shown, the grid widens its window (up to the screen) until every
+// column can be seen.
+// The clicked or keyboard-selected row becomes the row
 // set's current row, and the grid follows the row set's current row (after a reset at once,
 // after a move of the current row when control returns to the event loop).
 // A click on a cell first makes its row current, then emits cellClicked with the column's
@@ -41,14 +47,30 @@ public:
     // column chosen last still counts. An empty text when no column was ever chosen.
     QString selectedField() const;
 
+    // The width the column takes: its least width, and for a column that is never shortened
+    // its widest value among the shown rows.
+    int neededColumnWidth(int column) const;
+    // The width every visible column and the grid's frame take together.
+    int neededWidth() const;
+
 Q_SIGNALS:
     void cellClicked(const QString& fieldName);
     void titleClicked(const QString& fieldName);
 
+protected:
+    int sizeHintForColumn(int column) const override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     int selectedColumn() const;
     void applyColumnLayout();
+    void growColumns(int firstRow, int lastRow);
+    int leastColumnWidth(int column) const;
+    int widestValueWidth(int column, int firstRow, int lastRow) const;
     int defaultColumnWidth(const GridColumn& column) const;
+    void scheduleWindowFit();
+    void fitWindowToColumns();
     void scheduleFollow();
     void followCurrentRow(int row);
     void onCurrentChanged(const QModelIndex& current);
@@ -59,6 +81,7 @@ private:
     bool columnsChanged_ = false;    // the next reset lays the columns out afresh
     bool syncing_ = false;
     bool followPending_ = false;
+    bool windowFitPending_ = false;
 };
 
 // A filter over what the user is looking at: a row passes when the grid's selected column is

@@ -12,9 +12,13 @@
 struct GridColumn {
     QString field;
     QString title;
-    int width = -1;           // pixels; -1 sizes it to the field (see DataGrid); 0 takes no space
+    int width = -1;           // least width in pixels; -1 sizes it to the field (see DataGrid); 0 takes no space
     bool hidden = false;
     QColor colour;            // cell background; invalid: the grid's own
     QPixmap icon;             // painted in the cells of an action column
     bool action = false;      // an action column whatever the row set declares
+    // A name or description: it keeps its width and a longer text is shortened with an
+    // ellipsis, the whole text in the cell's tooltip. Every other data column (codes, CIs,
+    // dates, numbers, states) grows to its widest value, so that none is ever cut.
+    bool elide = false;
 };

@@ -84,7 +84,8 @@ QVariant RowSetModel::roleData(int row, int column, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: {
+    case Qt::EditRole:
+    case Qt::ToolTipRole: {   // the grid shows the tooltip only over a shortened text
         const int dataColumn = dataColumns_[size_t(column)];
         if (dataColumn < 0)
             return {};

@@ -49,6 +49,13 @@ GridAction dataColumn(const QString& field, const QString& title, int width, boo
     return a;
 }
 
+GridAction nameColumn(const QString& field, const QString& title, int width)
+{
+    GridAction a = dataColumn(field, title, width);
+    a.elide = true;
+    return a;
+}
+
 GridAction actionColumn(const QString& field, const QString& title, int width, const QPixmap& icon,
                         const QString& hint, std::function<void()> handler)
 {
@@ -72,6 +79,7 @@ std::vector<GridColumn> GridActions::columns() const
         c.title = a.title;
         c.width = a.width;
         c.hidden = a.hidden;
+        c.elide = a.elide;
         c.icon = a.icon;
         c.action = a.isAction();
         columns.push_back(std::move(c));

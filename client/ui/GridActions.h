@@ -19,6 +19,7 @@ struct GridAction {
     QString title;
     int width = -1;
     bool hidden = false;
+    bool elide = false;               // a name or description, shortened where it must be
     QPixmap icon;                     // an action column's picture; null for data columns
     QString hint;                     // shown on a click on the title; empty: nothing
     std::function<void()> handler;    // run on a click on a cell; empty: nothing
@@ -26,7 +27,12 @@ struct GridAction {
     bool isAction() const { return bool(handler); }
 };
 
+// A column of codes, numbers, dates or states: at least `width` wide, and as wide as its
+// widest value.
 GridAction dataColumn(const QString& field, const QString& title, int width, bool hidden = false);
+// A column of names or descriptions: `width` wide (or its title's width), a longer text
+// shortened with its whole text in the cell's tooltip.
+GridAction nameColumn(const QString& field, const QString& title, int width);
 GridAction actionColumn(const QString& field, const QString& title, int width, const QPixmap& icon,
                         const QString& hint, std::function<void()> handler);
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QWidget>
@@ -53,6 +54,16 @@ private:
 
 } // namespace
 
+QPalette withDisabledLook(QPalette palette)
+{
+    for (const QPalette::ColorRole face : {QPalette::Base, QPalette::Button})
+        palette.setColor(QPalette::Disabled, face, apagado);
+    for (const QPalette::ColorRole text : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText,
+                                           QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, text, textoApagado);
+    return palette;
+}
+
 QProxyStyle* programStyle(QObject* owner)
 {
     auto* style = new ProgramStyle;
@@ -82,9 +93,20 @@ void styleButton(QPushButton* button, const char* kind)
     } else if (k == QLatin1StringView("link")) {
         colours.setColor(QPalette::ButtonText, azul);
         font.setUnderline(true);
+    } else {
+        return;
     }
+    // The colours above hold for every state; a disabled button still looks disabled.
+    colours.setColor(QPalette::Disabled, QPalette::Button, apagado);
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, textoApagado);
     button->setPalette(colours);
     button->setFont(font);
+}
+
+void borderlessBox(QLineEdit* box)
+{
+    box->setFrame(false);
+    box->setAutoFillBackground(true);   // fills with the box's Base colour of its state
 }
 
 void paintPageBackground(QWidget* page)

@@ -19,12 +19,16 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
+#include "ui/Application.h"
 #include "ui/FailureWays.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -172,6 +176,15 @@ TEST_F(Captured, ListLoadersOverTheAnswers)
     answer(lists[2].full);
     CargarDetalleRolUsuario();
     EXPECT_EQ(cell(FormDetalleRolUsuario().MemDataset1, u"idRol"_s, u"15"_s, u"rol"_s), u"CAJA"_s);
+    // A description as long as the service keeps (200 characters, accented ones among them)
+    // reaches both lists whole.
+    const QString longRole = u"Ñ"_s.repeated(100) + u"O"_s.repeated(100);
+    answer((u"[{\"idRol\":\"9\",\"rol\":\""_s + longRole + u"\"}]"_s).toUtf8());
+    CargarDetalleRol();
+    EXPECT_EQ(cell(FormDetalleRol().MemDataset1, u"idRol"_s, u"9"_s, u"descripcionRol"_s), longRole);
+    answer((u"[{\"idUsuarioRol\":\"9\",\"rol\":\""_s + longRole + u"\",\"estado\":\"ACTIVO\"}]"_s).toUtf8());
+    CargarDetalleRolUsuario();
+    EXPECT_EQ(cell(FormDetalleRolUsuario().MemDataset1, u"idRol"_s, u"9"_s, u"rol"_s), longRole);
 
     // A stopped service: the announcement list says "Ocurrico algun error".
     dialogs.log.clear();
@@ -701,6 +714,30 @@ TEST_F(Captured, TheMenusRoleListGrantsToNoOne)
 } // namespace
 
 namespace {
+
+// Ayuda > Acerca de, chosen with the mouse: a box with the program, its version and the
+// service it talks to.
+TEST_F(Captured, AyudaOpensAnAcercaDeBox)
+{
+    TFormAdministracion& admin = FormAdministracion();
+    admin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&admin));
+    auto* bar = child<QMenuBar>(&admin, "MainMenu1");
+    auto* ayuda = child<QMenu>(&admin, "Ayuda");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(ayuda->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ayuda));
+    ASSERT_EQ(ayuda->actions().size(), 1);
+    QAction* acercaDe = ayuda->actions().front();
+    EXPECT_EQ(acercaDe->text(), u"Acerca de"_s);
+    QTest::mouseClick(ayuda, Qt::LeftButton, {}, ayuda->actionGeometry(acercaDe).center());
+    const QStringList shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"Acerca de Velunda"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(applicationTitle()));
+    EXPECT_TRUE(shown[0].contains(QRegularExpression(u"Versión \\d+\\.\\d+"_s)));
+    EXPECT_TRUE(shown[0].contains(u"Servicio: "_s + capture.baseUrl()));
+    admin.hide();
+}
 
 // Enter in the box presses "Grabar"; Enter on a focused "Cancelar" cancels.
 TEST_F(Captured, EnterPressesGrabarOrTheFocusedCancelar)

@@ -49,7 +49,7 @@ TEST_F(DiningReports, TicketsOnTwoDaysGiveTwoPagesNumberedFromOne)
     const report::TableRows rows(kTicketFields, {
         {u"ANA QUISPE MAMANI"_s, u"12345678"_s, u"2024001"_s, u"MEDICINA"_s, u"3"_s, u"2024-03-04 08:00:00"_s, u"2024-03-04"_s},
         {u"LUIS ROJAS"_s, u"6000002"_s, u"2024002"_s, u"DERECHO"_s, u"3"_s, u"2024-03-04 08:05:00"_s, u"2024-03-04"_s},
-        {u"EVA CONDORI"_s, u""_s, u"2024003"_s, u"MEDICINA"_s, u"3"_s, u"2024-03-05 09:10:00"_s, u"2024-03-05"_s},
+        {u"EVA CONDORI"_s, u""_s, u"2024003"_s, u"FACULTAD DE CIENCIAS ECONOMICAS"_s, u"3"_s, u"2024-03-05 09:10:00"_s, u"2024-03-05"_s},
     });
     const report::Document doc = FormImprimirTicket().prepare(rows, printedAt);
     ASSERT_EQ(doc.pages.size(), 2u);
@@ -64,6 +64,7 @@ TEST_F(DiningReports, TicketsOnTwoDaysGiveTwoPagesNumberedFromOne)
     EXPECT_TRUE(first.contains(u"2"_s));
     const QStringList second = report::pageTexts(doc.pages[1]);
     EXPECT_TRUE(second.contains(u"2024-03-05"_s));
+    EXPECT_TRUE(second.contains(u"FACULTAD DE CIENCIAS ECONOMICAS"_s));   // shrinks, never cut
     EXPECT_TRUE(second.contains(u"1"_s));
     EXPECT_FALSE(second.contains(u"2"_s));
 

@@ -4,9 +4,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 
@@ -33,6 +37,41 @@ QPixmap solidIcon(QColor colour, int width = 32)
     icon.fill(colour);
     return icon;
 }
+
+// Whether a cell shows its whole text: the width the cell's delegate asks for it (the text
+// as laid out, with its margins) fits the cell.
+bool shownWhole(const DataGrid& grid, int row, int column)
+{
+    const QModelIndex index = grid.model()->index(row, column);
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.font = grid.font();
+    option.fontMetrics = grid.fontMetrics();
+    option.rect = grid.visualRect(index);
+    return grid.itemDelegate()->sizeHint(option, index).width() <= option.rect.width();
+}
+
+// A grid in the folder list's 16-pixel font, in a window of its own.
+struct ShownGrid {
+    QWidget window;
+    DataGrid* grid = new DataGrid(&window);
+    explicit ShownGrid(RowSet* rows, std::vector<GridColumn> columns, int windowWidth = 300)
+    {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(grid);
+        QFont font = grid->font();
+        font.setPixelSize(16);
+        grid->setFont(font);
+        grid->setRowSet(rows);
+        grid->setColumns(std::move(columns));
+        window.resize(windowWidth, 300);
+    }
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
 
 }  // namespace
 
@@ -116,15 +155,17 @@ TEST(DataGrid, ClickMakesTheRowCurrentThenReportsTheField)
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_EQ(grid.columnWidth(2), 60);
 
-    // A column without a width of its own is as wide as its field's longest text or its
-    // title; a field without a size keeps the grid's default.
+    // A name column without a width of its own is as wide as its field's longest text or its
+    // title; any other column is as wide as its title (or the grid's default) until rows come.
     RowSet sized;
     sized.addTextColumn(u"nombreCompleto"_s, 30);
     sized.addTextColumn(u"nro"_s, 2);
     sized.addTextColumn(u"glosa"_s, 0);
     DataGrid defaults;
     defaults.setRowSet(&sized);
-    defaults.setColumns({{u"nombreCompleto"_s, u"Nombre"_s, -1, false, {}, {}},
+    GridColumn nombreCompleto{u"nombreCompleto"_s, u"Nombre"_s, -1, false, {}, {}};
+    nombreCompleto.elide = true;
+    defaults.setColumns({nombreCompleto,
                          {u"nro"_s, u"Número de orden"_s, -1, false, {}, {}},
                          {u"glosa"_s, u"Glosa"_s, -1, false, {}, {}}});
     const int digit = defaults.fontMetrics().horizontalAdvance(u'0');
@@ -281,4 +322,143 @@ TEST(DataGrid, WidthsTheUserDraggedSurviveLoadsAndFilters)
     // New columns are laid out as they say.
     grid.setColumns(columns);
     EXPECT_EQ(grid.columnWidth(0), 100);
+}
+
+TEST(DataGrid, CodesStatesAndDatesAreShownWholeAndNamesKeepTheirWidth)
+{
+    RowSet rows;
+    for (const auto& [name, size] : {std::pair{u"codigo", 20}, {u"estado", 30}, {u"fecha", 19}, {u"nombre", 60},
+                                     {u"ver", 1}})
+        rows.addTextColumn(QString::fromUtf16(name), size);
+    const char* values[][4] = {
+        {"20240100017", "REGISTRADO", "2024-01-04 08:05", "MARIA FERNANDA GUTIERREZ DE LA QUINTANILLA"},
+        {"202401", "VERIFICADO", "2024-01-04", "ANA"},
+        {"9", "SUSPENSIÓN TEMPORAL", "", "WILLIAM WWWWW"},   // the widest state, not ASCII
+    };
+    {
+        RowSet::Batch batch(rows);
+        for (const auto& v : values) {
+            rows.append();
+            rows.setText(u"codigo", QString::fromUtf8(v[0]));
+            rows.setText(u"estado", QString::fromUtf8(v[1]));
+            rows.setText(u"fecha", QString::fromUtf8(v[2]));
+            rows.setText(u"nombre", QString::fromUtf8(v[3]));
+            rows.post();
+        }
+    }
+    GridColumn name{u"nombre"_s, u"Nombre"_s, 90, false, {}, {}};
+    name.elide = true;
+    // Given widths narrower than the values and the titles are the least widths only.
+    ShownGrid shown(&rows, {{u"codigo"_s, u"Cod."_s, 30, false, {}, {}},
+                            {u"estado"_s, u"Estado actual"_s, 40, false, {}, {}},
+                            {u"fecha"_s, u"Fecha"_s, -1, false, {}, {}},
+                            name,
+                            {u"ver"_s, u"Verificar"_s, 20, false, {}, solidIcon(Qt::red), true}});
+    DataGrid& grid = *shown.grid;
+    ASSERT_TRUE(shown.show());
+
+    const auto allWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int column : {0, 1, 2})
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                EXPECT_TRUE(shownWhole(grid, row, column)) << column << "," << row;
+        for (int column = 0; column < 5; ++column)
+            EXPECT_GE(grid.columnWidth(column), grid.horizontalHeader()->sectionSizeHint(column)) << column;
+    };
+    allWhole("loaded");
+    // The window grew from its 300 pixels so that every column is in view.
+    EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+
+    // The name column keeps its width; its long name is shortened, whole in the tooltip,
+    // shown where the cell cuts it and not over a name that fits.
+    EXPECT_EQ(grid.columnWidth(3), 90);
+    EXPECT_FALSE(shownWhole(grid, 0, 3));
+    EXPECT_EQ(grid.model()->index(0, 3).data(Qt::ToolTipRole).toString(),
+              u"MARIA FERNANDA GUTIERREZ DE LA QUINTANILLA"_s);
+    const auto hoverTip = [&](int row, int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hoverTip(0, 3), u"MARIA FERNANDA GUTIERREZ DE LA QUINTANILLA"_s);
+    EXPECT_EQ(hoverTip(1, 3), QString());
+    EXPECT_EQ(hoverTip(0, 0), QString());
+    QToolTip::hideText();
+
+    // A row changed in place, a filter and a larger font keep every value whole.
+    rows.setCurrentRow(2);
+    rows.setText(u"estado", u"OBSERVADO POR EL RESPONSABLE"_s);
+    rows.setText(u"codigo", u"20249999999999"_s);
+    allWhole("edited in place");
+    rows.setFilter([](const RowSet& r, int row) { return r.text(row, 0) != u"202401"_s; });
+    rows.setFiltered(true);
+    allWhole("filtered");
+    QFont larger = grid.font();
+    larger.setPixelSize(22);
+    grid.setFont(larger);
+    allWhole("in a larger font");
+
+}
+
+TEST(DataGrid, ADoubleClickOnATitleEdgeFitsTheColumn)
+{
+    RowSet rows;
+    rows.addTextColumn(u"codigo"_s, 30);
+    rows.addTextColumn(u"nombre"_s, 60);
+    {
+        RowSet::Batch batch(rows);
+        for (const char* v : {"2024010001", "WWWWWWWWWWWWWWWWWWWW"}) {
+            rows.append();
+            rows.setText(u"codigo", QString::fromUtf8(v));
+            rows.setText(u"nombre", QString::fromUtf8(v));
+            rows.post();
+        }
+    }
+    GridColumn name{u"nombre"_s, u"Nombre"_s, 60, false, {}, {}};
+    name.elide = true;
+    ShownGrid shown(&rows, {{u"codigo"_s, u"Cod."_s, -1, false, {}, {}}, name}, 700);
+    DataGrid& grid = *shown.grid;
+    ASSERT_TRUE(shown.show());
+    QHeaderView* header = grid.horizontalHeader();
+    header->resizeSection(0, 15);   // dragged far too narrow
+    ASSERT_FALSE(shownWhole(grid, 0, 0));
+    ASSERT_FALSE(shownWhole(grid, 1, 1));
+    for (int column : {0, 1}) {
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge);
+    }
+    EXPECT_TRUE(shownWhole(grid, 0, 0));
+    EXPECT_TRUE(shownWhole(grid, 1, 0));
+    EXPECT_TRUE(shownWhole(grid, 1, 1));   // a name too, once the user asks for it
+}
+
+TEST(DataGrid, ItsWindowGrowsToShowEveryColumnWithinTheScreen)
+{
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    struct Case {
+        int columns;
+        int width;
+        bool fixedSize;   // a window with a single border: the program widens it
+        bool allInView;
+    } cases[] = {{6, 110, false, true}, {6, 110, true, true}, {40, 200, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, fixed " << c.fixedSize);
+        RowSet rows;
+        std::vector<GridColumn> columns;
+        for (int i = 0; i < c.columns; ++i) {
+            rows.addTextColumn(u"c"_s + QString::number(i), 10);
+            columns.push_back({u"c"_s + QString::number(i), u"C"_s + QString::number(i), c.width, false, {}, {}});
+        }
+        ShownGrid shown(&rows, columns);
+        if (c.fixedSize)
+            shown.window.setFixedSize(300, 300);
+        ASSERT_TRUE(shown.show());
+        QCoreApplication::processEvents();
+        EXPECT_GT(shown.window.width(), 300);
+        EXPECT_LE(shown.window.frameGeometry().width(), screenWidth);
+        EXPECT_EQ(shown.grid->horizontalHeader()->length() <= shown.grid->viewport()->width(), c.allInView);
+    }
 }
