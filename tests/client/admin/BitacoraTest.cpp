@@ -143,11 +143,11 @@ TEST_F(BitacoraService, TheMenuOpensTheTrailNewestFirstByRangeAndUser)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     EXPECT_EQ(rowsText(grid, kWho),
               "admin | /grabarRolNuevo.php | descripcionRol=REVISOR | positivo\n"
-              " | /logout.php | usuario=admin | positivo\n"
+              "admin | /logout.php | usuario=admin | positivo\n"
               "admin | /grabarRolNuevo.php | descripcionRol=AUDITOR | positivo\n"
-              " | /logout.php | usuario=admin | positivo\n"
+              "admin | /logout.php | usuario=admin | positivo\n"
               "registrador | /detalleBitacora.php | fechaFin=2024-01-31; fechaInicio=2024-01-01 | 403\n"
-              " | /logout.php | usuario=registrador | positivo");
+              "registrador | /logout.php | usuario=registrador | positivo");
     EXPECT_EQ(child<QLabel>(&window, "Label4")->text(), u"6 registros"_s);
     EXPECT_EQ(window.MemDataset1.currentRow(), 0);   // the list opens at its newest row
     const QStringList fechas = shownRows(grid, {u"Fecha"_s});
@@ -158,11 +158,12 @@ TEST_F(BitacoraService, TheMenuOpensTheTrailNewestFirstByRangeAndUser)
     ASSERT_TRUE(first.isValid()) << fechas.value(5).toStdString();
     EXPECT_EQ(first.daysTo(last), 2);
 
-    // One user's rows, asked with Enter in the name.
+    // One user's rows (a login is the user's it let in), asked with Enter in the name.
     search(window, first, last, u" registrador "_s, true);
     EXPECT_EQ(rowsText(grid, kWho),
-              "registrador | /detalleBitacora.php | fechaFin=2024-01-31; fechaInicio=2024-01-01 | 403");
-    EXPECT_EQ(child<QLabel>(&window, "Label4")->text(), u"1 registro"_s);
+              "registrador | /detalleBitacora.php | fechaFin=2024-01-31; fechaInicio=2024-01-01 | 403\n"
+              "registrador | /logout.php | usuario=registrador | positivo");
+    EXPECT_EQ(child<QLabel>(&window, "Label4")->text(), u"2 registros"_s);
 
     // Each day on its own: both ends of a range are included.
     search(window, last, last, {});
@@ -205,7 +206,7 @@ TEST_F(BitacoraService, ReversedRangeNoRowsAndFailure)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         search(window, today.addDays(-1), today.addDays(1), {});
-        ASSERT_EQ(rowsText(grid, kWho), " | /logout.php | usuario=admin | positivo");
+        ASSERT_EQ(rowsText(grid, kWho), "admin | /logout.php | usuario=admin | positivo");
         dialogs.log.clear();
         if (c.stopService)
             settings().serverBaseUrl = u"http://127.0.0.1:"_s + QString::number(CaptureServer::closedPort());
