@@ -23,11 +23,16 @@
 #include <Poco/ThreadPool.h>
 #include <Poco/URI.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace server {
 
@@ -144,6 +149,29 @@ bool isSafeDocumentName(const std::string& name)
 
 namespace {
 
+// What the request log keeps of a request: never its body, fields or cookies.
+struct Trace {
+    std::string path = "-"; // set once the target parsed
+    std::optional<std::int64_t> user;
+};
+
+// One line on standard error per request: "METHOD PATH STATUS MILLISECONDSms user=ID|-".
+// Written with a single write(2), so that lines of concurrent requests never interleave.
+void logRequest(const std::string& method, const Trace& trace, int status, std::chrono::steady_clock::duration taken)
+{
+    const double ms = std::chrono::duration<double, std::milli>(taken).count();
+    char user[24] = "-";
+    if (trace.user)
+        std::snprintf(user, sizeof user, "%lld", static_cast<long long>(*trace.user));
+    char line[512];
+    // A path is cut rather than the line split: the log is for reading, not for replay.
+    const int n = std::snprintf(line, sizeof line, "%.16s %.300s %d %.1fms user=%s\n", method.c_str(),
+                                trace.path.c_str(), status, ms, user);
+    if (n > 0 && ::write(STDERR_FILENO, line, std::min<std::size_t>(n, sizeof line - 1)) < 0) {
+        // A lost log line must not fail the request.
+    }
+}
+
 void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
 {
     response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(reply.status));
@@ -156,16 +184,18 @@ void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
 
 class RequestHandler : public Poco::Net::HTTPRequestHandler {
 public:
-    RequestHandler(Service& service, const Router& router, const Limits& limits)
-        : service_(service), router_(router), limits_(limits)
+    RequestHandler(Service& service, const Router& router, const Limits& limits, bool logRequests)
+        : service_(service), router_(router), limits_(limits), logRequests_(logRequests)
     {
     }
 
     void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
     {
+        const auto started = std::chrono::steady_clock::now();
+        Trace trace;
         Reply reply;
         try {
-            reply = handle(request);
+            reply = handle(request, trace);
         } catch (const std::exception& e) {
             std::cerr << "velunda-server: " << request.getURI() << ": " << e.what() << std::endl;
             reply = refusal(500, "");
@@ -173,10 +203,12 @@ public:
         if (reply.status >= 400 && reply.status != 404)
             response.setKeepAlive(false); // the body may not have been read
         send(response, reply);
+        if (logRequests_)
+            logRequest(request.getMethod(), trace, reply.status, std::chrono::steady_clock::now() - started);
     }
 
 private:
-    Reply handle(Poco::Net::HTTPServerRequest& request)
+    Reply handle(Poco::Net::HTTPServerRequest& request, Trace& trace)
     {
         std::string path;
         try {
@@ -184,6 +216,7 @@ private:
         } catch (const Poco::Exception&) {
             return refusal(400);
         }
+        trace.path = path;
 
         const bool isDocument = path.rfind(kDocumentsPath, 0) == 0;
         const Endpoint* endpoint = isDocument ? nullptr : router_.find(path);
@@ -235,6 +268,7 @@ private:
         parsed.sessionToken = sessionTokenFromCookies(request.get("Cookie", ""));
         if (!parsed.sessionToken.empty())
             parsed.sessionUser = sessionUser(service_.db(), parsed.sessionToken, service_.sessionLimits);
+        trace.user = parsed.sessionUser;
         const std::string address = request.clientAddress().host().toString();
 
         if (isDocument) {
@@ -259,6 +293,8 @@ private:
         // Every route has its line (requirePermissionsFor at construction).
         std::optional<Reply> refused = checkPermission(service_, *permissionOf(path), parsed);
         Reply reply = refused ? std::move(*refused) : endpoint->handler(service_, parsed);
+        if (reply.sessionStartedFor)
+            trace.user = reply.sessionStartedFor; // a login: the user it let in
         if (belongsInAudit(parsed, reply))
             recordInAudit(service_, parsed, reply, address);
         return reply;
@@ -282,23 +318,25 @@ private:
     Service& service_;
     const Router& router_;
     const Limits& limits_;
+    bool logRequests_;
 };
 
 class Factory : public Poco::Net::HTTPRequestHandlerFactory {
 public:
-    Factory(Service& service, const Router& router, const Limits& limits)
-        : service_(service), router_(router), limits_(limits)
+    Factory(Service& service, const Router& router, const Limits& limits, bool logRequests)
+        : service_(service), router_(router), limits_(limits), logRequests_(logRequests)
     {
     }
     Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
     {
-        return new RequestHandler(service_, router_, limits_);
+        return new RequestHandler(service_, router_, limits_, logRequests_);
     }
 
 private:
     Service& service_;
     const Router& router_;
     const Limits& limits_;
+    bool logRequests_;
 };
 
 } // namespace
@@ -307,12 +345,13 @@ struct HttpFront::Impl {
     Service& service;
     Router router;
     Limits limits;
+    bool logRequests = false;
     std::unique_ptr<Poco::ThreadPool> pool;
     std::unique_ptr<Poco::Net::HTTPServer> server;
 };
 
 HttpFront::HttpFront(Service& service, Router router, Limits limits)
-    : impl_(new Impl{service, std::move(router), limits, nullptr, nullptr})
+    : impl_(new Impl{service, std::move(router), limits, false, nullptr, nullptr})
 {
     requirePermissionsFor(impl_->router);
 }
@@ -357,9 +396,14 @@ int HttpFront::serve(const Poco::Net::ServerSocket& socket)
     params->setTimeout(Poco::Timespan(60, 0));
     impl_->pool = std::make_unique<Poco::ThreadPool>(2, impl_->limits.maxThreads);
     impl_->server = std::make_unique<Poco::Net::HTTPServer>(
-        new Factory(impl_->service, impl_->router, impl_->limits), *impl_->pool, socket, params);
+        new Factory(impl_->service, impl_->router, impl_->limits, impl_->logRequests), *impl_->pool, socket, params);
     impl_->server->start();
     return bound;
+}
+
+void HttpFront::logRequests(bool on)
+{
+    impl_->logRequests = on;
 }
 
 void HttpFront::stop()

@@ -36,6 +36,10 @@ public:
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
 
+    // One line per request on standard error (method, path, status, time taken, the user of
+    // its session); set before start.
+    void logRequests(bool on);
+
     // Binds and starts serving; returns the port actually bound. With a certificate and
     // its private key (PEM files) the service speaks HTTPS, TLS 1.2 or later only.
     int start(const std::string& host, int port);

@@ -563,4 +563,29 @@ bool seedDatabase(Database& db, const std::string& kind, const std::string& docu
     return true;
 }
 
+bool createFirstAdministrator(Database& db, const std::string& username, const std::string& password)
+{
+    WriteTransaction tx(db);
+    {
+        auto st = db.query("SELECT 1 FROM users LIMIT 1");
+        if (st.step())
+            return false;
+    }
+    // A database that never held users has no roles either: the office's roles come with it.
+    if (!db.query("SELECT 1 FROM roles LIMIT 1").step())
+        for (const char* role : kRoles)
+            db.query("INSERT INTO roles(name) VALUES (?1)").bind(1, role).run();
+    db.query("INSERT INTO users(full_name, username, password_hash) VALUES ('ADMINISTRADOR', ?1, ?2)")
+        .bind(1, username)
+        .bind(2, hashPassword(password))
+        .run();
+    const std::int64_t userId = db.lastInsertId();
+    auto role = db.query("SELECT id FROM roles WHERE name = 'ADMINISTRADOR'");
+    if (!role.step())
+        throw std::runtime_error("the database has roles but no ADMINISTRADOR role");
+    db.query("INSERT INTO user_roles(user_id, role_id) VALUES (?1, ?2)").bind(1, userId).bind(2, role.integer(0)).run();
+    tx.commit();
+    return true;
+}
+
 } // namespace server

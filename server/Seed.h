@@ -13,4 +13,9 @@ class Database;
 // is changed) and throws on an unknown set name.
 bool seedDatabase(Database& db, const std::string& kind, const std::string& documentsDir, const std::string& password);
 
+// Makes the first user of an office's empty database: an active ADMINISTRADOR with the given
+// password (the roles are made too when there are none). Returns false, changing nothing,
+// when the database already holds a user.
+bool createFirstAdministrator(Database& db, const std::string& username, const std::string& password);
+
 } // namespace server

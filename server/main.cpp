@@ -4,7 +4,15 @@
 //                  [--tls-cert FILE --tls-key FILE | --plain-http]
 //                  [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]
 //                  [--smtp-host HOST [--smtp-port PORT] --smtp-account NAME [--smtp-from ADDRESS]
-//                   [--smtp-password-file FILE] [--smtp-ca-file FILE]]
+//                   [--smtp-password-file FILE] [--smtp-ca-file FILE]] [--log-requests]
+//   velunda-server --db FILE --documents DIR --backup ARCHIVE | --restore ARCHIVE
+//   velunda-server --db FILE --create-admin NAME            (the password on standard input)
+//
+// --log-requests writes one line per request on standard error: method, path, status, time
+// taken and the user of its session; never a body, a field or a cookie.
+//
+// --create-admin makes the first user of an empty database, an ADMINISTRADOR, with the
+// password read from the first line of standard input; it refuses a database with users.
 //
 // With a certificate and its key the service speaks HTTPS. Listening on an address other
 // than loopback in plain HTTP is refused unless --plain-http says so.
@@ -61,7 +69,9 @@ int usage(const std::string& problem)
               << "                      [--session-idle SECONDS] [--session-max SECONDS] [--test-clock FILE]\n"
               << "                      [--smtp-host HOST [--smtp-port PORT] --smtp-account NAME [--smtp-from ADDRESS]\n"
               << "                       [--smtp-password-file FILE] [--smtp-ca-file FILE]]\n"
+              << "                      [--log-requests]\n"
               << "       velunda-server --db FILE --documents DIR --backup ARCHIVE | --restore ARCHIVE\n"
+              << "       velunda-server --db FILE --create-admin NAME   (the password on standard input)\n"
               << "The mail account's password: $VELUNDA_SMTP_PASSWORD or --smtp-password-file.\n";
     return 2;
 }
@@ -76,6 +86,41 @@ std::optional<std::string> firstLine(const std::string& path)
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+// Makes the first administrator of an empty database, the password read from standard input.
+int createAdministrator(const std::string& dbPath, const std::string& username)
+{
+    if (username.empty() || username.size() > 50 || !server::isSingleLine(username) || !server::isValidUtf8(username))
+        return usage("--create-admin wants a user name of one line, at most 50 bytes");
+    std::string password;
+    if (!std::getline(std::cin, password)) {
+        std::cerr << "velunda-server: --create-admin reads the password from standard input" << std::endl;
+        return 2;
+    }
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (password.size() < 8 || password.size() > 200) {
+        std::cerr << "velunda-server: the administrator's password wants 8 to 200 characters" << std::endl;
+        return 2;
+    }
+    if (sodium_init() < 0) {
+        std::cerr << "velunda-server: libsodium cannot start\n";
+        return 1;
+    }
+    try {
+        server::Database db(dbPath);
+        server::migrate(db);
+        if (!server::createFirstAdministrator(db, username, password)) {
+            std::cerr << "velunda-server: the database already has users; add more from the program" << std::endl;
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "velunda-server: " << e.what() << std::endl;
+        return 1;
+    }
+    std::cout << "administrator " << username << " created" << std::endl;
+    return 0;
 }
 
 } // namespace
@@ -95,21 +140,24 @@ int main(int argc, char** argv)
     std::string smtpPasswordFile;
     std::string backupFile;
     std::string restoreFile;
+    std::string newAdmin;
     server::SmtpSettings smtp;
     bool plainHttp = false;
-    // Every option but --plain-http takes the next argument as its value.
+    bool logRequests = false;
+    // Every option but --plain-http and --log-requests takes the next argument as its value.
     const std::map<std::string, std::string*> valued = {
         {"--listen", &listen},           {"--db", &dbPath},          {"--documents", &documents},
         {"--seed", &seed},               {"--test-clock", &testClock}, {"--tls-cert", &tlsCert},
         {"--tls-key", &tlsKey},          {"--session-idle", &sessionIdle}, {"--session-max", &sessionMax},
         {"--smtp-host", &smtp.host},     {"--smtp-port", &smtpPort},  {"--smtp-account", &smtp.account},
         {"--smtp-from", &smtp.from},     {"--smtp-ca-file", &smtp.caFile},
-        {"--smtp-password-file", &smtpPasswordFile}, {"--backup", &backupFile}, {"--restore", &restoreFile}};
+        {"--smtp-password-file", &smtpPasswordFile}, {"--backup", &backupFile}, {"--restore", &restoreFile},
+        {"--create-admin", &newAdmin}};
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--plain-http") {
-            plainHttp = true;
+        if (arg == "--plain-http" || arg == "--log-requests") {
+            (arg == "--plain-http" ? plainHttp : logRequests) = true;
             continue;
         }
         if (arg == "--smtp-password")
@@ -132,6 +180,11 @@ int main(int argc, char** argv)
         if (!seconds || *seconds <= 0)
             return usage(std::string(name) + " wants a positive number of seconds");
         *limit = *seconds;
+    }
+    if (given.count("--create-admin")) {
+        if (dbPath.empty())
+            return usage("--create-admin needs --db");
+        return createAdministrator(dbPath, newAdmin);
     }
     if (dbPath.empty() || documents.empty())
         return usage("--db and --documents are required");
@@ -236,6 +289,7 @@ int main(int argc, char** argv)
         }
 
         server::HttpFront front(service, server::makeRouter());
+        front.logRequests(logRequests);
         const int bound = tls ? front.startTls(host, port, tlsCert, tlsKey) : front.start(host, port);
         std::cout << "listening on " << (tls ? "https://" : "http://") << (host.find(':') != std::string::npos ? "[" + host + "]" : host) << ":"
                   << bound << std::endl;

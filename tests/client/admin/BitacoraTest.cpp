@@ -158,7 +158,7 @@ TEST_F(BitacoraService, TheMenuOpensTheTrailNewestFirstByRangeAndUser)
     ASSERT_TRUE(first.isValid()) << fechas.value(5).toStdString();
     EXPECT_EQ(first.daysTo(last), 2);
 
-    // One user's rows, asked with Enter in the name.
+    // One user's rows (a login is the user's it let in), asked with Enter in the name.
     search(window, first, last, u" registrador "_s, true);
     EXPECT_EQ(rowsText(grid, kWho),
               "registrador | /detalleBitacora.php | fechaFin=2024-01-31; fechaInicio=2024-01-01 | 403\n"
