@@ -21,6 +21,8 @@ public:
     // Keeps calls with a string literal off the integer overload.
     void add(std::string_view name, const char* value) { add(name, std::string_view(value)); }
     std::size_t rowCount() const { return rows_; }
+    // Room for an answer of about this many bytes, so a large one is not copied as it grows.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
     // The array text ("[]" when no row was written).
     std::string finish();
 

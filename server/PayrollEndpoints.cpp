@@ -293,13 +293,19 @@ Reply searchHolders(Service& service, const Request& request)
     auto st = db.query(columns + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1") + rest);
     st.bind(1, *faculty).bind(2, *kind).bind(3, *year);
     JsonRows list;
+    // This thread's last answer is the best guess of the next one's size: a search of every
+    // faculty is tens of megabytes, which would otherwise be copied at each doubling.
+    thread_local std::size_t lastAnswer = 0;
+    list.reserve(lastAnswer + lastAnswer / 8);
     static constexpr std::string_view names[] = {
         "id",     "facultad",  "estadoPostulacion", "kem",          "nombreCompleto", "ci",
         "celular", "telefono", "modalidad",         "renovante",    "cuenta",         "forma",
         "operacion", "fechaInicial", "fechaFinal",  "carrera",      "gestion",        "glosa"};
     while (st.step())
         addTextRow(list, st, names);
-    return rowsOrNegativo(list);
+    Reply reply = rowsOrNegativo(list);
+    lastAnswer = reply.body.size();
+    return reply;
 }
 
 Reply updateHolder(Service& service, const Request& request)

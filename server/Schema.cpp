@@ -232,6 +232,14 @@ ALTER TABLE recovery_codes ADD COLUMN wrong_tries INTEGER NOT NULL DEFAULT 0;
 UPDATE recovery_codes SET used = 1;
 CREATE INDEX recovery_codes_user ON recovery_codes(user_id);
 )sql",
+        // 8: the holder search reads every column it answers from its ordering index, in
+        // order, and never looks a row up in the table
+        R"sql(
+DROP INDEX holders_order;
+CREATE INDEX holders_order ON holders(faculty, surnames, names, id, year, kind, application_state, kem, ci,
+                                      mobile, phone, modality, account, payment_form, operation, start_date,
+                                      end_date, career, remark);
+)sql",
     };
     return all;
 }
