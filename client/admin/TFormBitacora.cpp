@@ -15,9 +15,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +54,8 @@ const report::LoadRules& bitacoraLoad()
 {
     static const report::LoadRules rules = [] {
         report::LoadRules r;
-        r.keys = sameNames({"fecha", "usuario", "direccion", "operacion", "datos", "resultado"});
+        for (const Field& f : kFields)
+            r.keys.emplace_back(QString::fromUtf16(f.name), QString::fromUtf16(f.name));
         r.options.preCheck = LoadOptions::PreCheck::NegativoOrEmpty;
         r.options.clearing = LoadOptions::Clearing::Always;
         return r;
@@ -232,7 +231,6 @@ TFormBitacora::TFormBitacora(QWidget* parent)
     ui->DBGrid1->setRowHeight(26);
     ui->DBGrid1->setAlternatingRowColors(true);
     ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->DBGrid1->viewport()->installEventFilter(this);
 
     connectHandler(ui->Button1, &QPushButton::clicked, this, &TFormBitacora::Button1Click);
     connectHandler(ui->Button2, &QPushButton::clicked, this, &TFormBitacora::Button2Click);
@@ -308,24 +306,6 @@ report::Document TFormBitacora::prepare(const QDateTime& printedAt) const
         text = u"Total de registros: "_s + QString::number(rows);
     });
     return report::Paginate(RLReport1, printLines(MemDataset1, RLReport1.font), hooks);
-}
-
-// A cell whose text its column cannot show whole shows it all in a tooltip.
-bool TFormBitacora::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::ToolTip || watched != ui->DBGrid1->viewport())
-        return QDialog::eventFilter(watched, event);
-    return runGuardedFilter([&] {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = ui->DBGrid1->indexAt(help->pos());
-        const QString text = index.data().toString();
-        const int room = ui->DBGrid1->columnWidth(index.column()) - 8;
-        if (index.isValid() && ui->DBGrid1->fontMetrics().horizontalAdvance(text) > room)
-            QToolTip::showText(help->globalPos(), u"<p>"_s + text.toHtmlEscaped() + u"</p>"_s, ui->DBGrid1->viewport());
-        else
-            QToolTip::hideText();
-        return true;
-    });
 }
 
 TFormBitacora& FormBitacora()

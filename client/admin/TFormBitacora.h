@@ -34,9 +34,6 @@ public:
     // The print of the rows on screen, headed by the range and user they were searched with.
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void showSearch(const report::ReportLoad& load);
 
