@@ -1,6 +1,7 @@
 #include "Audit.h"
 
 #include "Database.h"
+#include "Permissions.h"
 #include "Json.h"
 #include "Text.h"
 
@@ -10,23 +11,6 @@
 namespace server {
 
 namespace {
-
-// The commands of the contract, by area, and the login and recovery requests.
-constexpr std::string_view kStateChanging[] = {
-    "/logout.php", "/cerrarSesion.php", "/solicitarCodigoRecuperacion.php", "/colocarCodigoRecuperacion.php",
-    "/cambiarContrasena.php",
-    // users, roles and announcements
-    "/insertarUsuario.php", "/modificarUsuario.php", "/eliminarUsuario.php", "/grabarRolNuevo.php",
-    "/insertarRolParaUsuario.php", "/anularAsignacionRol.php", "/reactivarAsignacionRol.php",
-    "/insertarComunicado.php", "/uploadDocumentoComunicado.php",
-    // folder documents
-    "/uploadLazarus.php", "/uploadLazarusInsert.php", "/actualizarCampoDocumento.php", "/verificarDocumento.php",
-    "/anularDocumento.php", "/bitacoraInsertar.php",
-    // payrolls, holders and holidays
-    "/grabarPlanilla.php", "/cargarDatosDeCaja.php", "/verificarPlanilla.php", "/anularPlanilla.php",
-    "/modificarBecario.php", "/anularDiasFeriados.php", "/grabarRegistroFeriado.php",
-    // ticket windows
-    "/grabarFechaHora.php", "/procesarFechaHoraTalonario.php", "/anularFechaHoraTalonario.php"};
 
 // Passwords ("contrasena" at login and recovery, "contrasenaUsuario" of a new user) and
 // recovery codes.
@@ -103,7 +87,8 @@ bool belongsInAudit(const Request& request, const Reply& reply)
 {
     if (reply.status == 401 || reply.status == 403)
         return true;
-    return std::find(std::begin(kStateChanging), std::end(kStateChanging), request.path) != std::end(kStateChanging);
+    const Permission* line = permissionOf(request.path);
+    return line && line->effect == Effect::Changes;
 }
 
 void recordInAudit(Service& service, const Request& request, const Reply& reply, const std::string& address)

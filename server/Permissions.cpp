@@ -24,54 +24,54 @@ const std::vector<Permission>& permissionTable()
     // Read it beside the client: each block is what one profile's windows send.
     static const std::vector<Permission> table{
         // The login window: the login, the recovery of a forgotten password, the session's end.
-        {"/logout.php", {}},
-        {"/cerrarSesion.php", {}},
-        {"/solicitarCodigoRecuperacion.php", {}},
-        {"/colocarCodigoRecuperacion.php", {}},
-        {"/cambiarContrasena.php", {}},
+        {"/logout.php", {}, Actor::None, Effect::Changes},
+        {"/cerrarSesion.php", {}, Actor::None, Effect::Changes},
+        {"/solicitarCodigoRecuperacion.php", {}, Actor::None, Effect::Changes},
+        {"/colocarCodigoRecuperacion.php", {}, Actor::None, Effect::Changes},
+        {"/cambiarContrasena.php", {}, Actor::None, Effect::Changes},
 
         // ADMINISTRADOR, the administration window: users, roles and their assignments.
         // The user list carries CI, phone and e-mail.
         {"/detalleUsuario.php", {kAdministrador}},
-        {"/insertarUsuario.php", {kAdministrador}},
-        {"/modificarUsuario.php", {kAdministrador}},
-        {"/eliminarUsuario.php", {kAdministrador}},
+        {"/insertarUsuario.php", {kAdministrador}, Actor::None, Effect::Changes},
+        {"/modificarUsuario.php", {kAdministrador}, Actor::None, Effect::Changes},
+        {"/eliminarUsuario.php", {kAdministrador}, Actor::None, Effect::Changes},
         {"/detalleRol.php", {kAdministrador}},
-        {"/grabarRolNuevo.php", {kAdministrador}},
+        {"/grabarRolNuevo.php", {kAdministrador}, Actor::None, Effect::Changes},
         {"/detalleRolUsuario.php", {kAdministrador}},
-        {"/insertarRolParaUsuario.php", {kAdministrador}},
-        {"/anularAsignacionRol.php", {kAdministrador}},
-        {"/reactivarAsignacionRol.php", {kAdministrador}},
+        {"/insertarRolParaUsuario.php", {kAdministrador}, Actor::None, Effect::Changes},
+        {"/anularAsignacionRol.php", {kAdministrador}, Actor::None, Effect::Changes},
+        {"/reactivarAsignacionRol.php", {kAdministrador}, Actor::None, Effect::Changes},
         {"/detalleBitacora.php", {kAdministrador}},
         // The announcements window: from the administration window's menu, and COMUNICADOR's
         // own window.
         {"/cargarDetalleComunicado.php", {kAdministrador, kComunicador}},
-        {"/insertarComunicado.php", {kAdministrador, kComunicador}, Actor::Id},
-        {"/uploadDocumentoComunicado.php", {kAdministrador, kComunicador}},
+        {"/insertarComunicado.php", {kAdministrador, kComunicador}, Actor::Id, Effect::Changes},
+        {"/uploadDocumentoComunicado.php", {kAdministrador, kComunicador}, Actor::None, Effect::Changes},
 
         // REGISTRADOR, the digitization page: folder searches, uploads, the document viewer
         // and the digitization report.
         {"/obtenerFacultadFolder.php", {kRegistrador}},
         {"/buscarFacultadTipoGestion.php", {kRegistrador}},
         {"/buscarCodigoKem.php", {kRegistrador}},
-        {"/uploadLazarus.php", {kRegistrador}},
-        {"/uploadLazarusInsert.php", {kRegistrador}},
-        {"/actualizarCampoDocumento.php", {kRegistrador}, Actor::Username},
-        {"/verificarDocumento.php", {kRegistrador}},
-        {"/bitacoraInsertar.php", {kRegistrador}, Actor::Username},
+        {"/uploadLazarus.php", {kRegistrador}, Actor::None, Effect::Changes},
+        {"/uploadLazarusInsert.php", {kRegistrador}, Actor::None, Effect::Changes},
+        {"/actualizarCampoDocumento.php", {kRegistrador}, Actor::Username, Effect::Changes},
+        {"/verificarDocumento.php", {kRegistrador}, Actor::None, Effect::Changes},
+        {"/bitacoraInsertar.php", {kRegistrador}, Actor::Username, Effect::Changes},
         {"/imprimirDetalleDigitalizacion.php", {kRegistrador}, Actor::Username},
         {kDocumentsPath, {kRegistrador}},
         // The page offers the annul of a document only to a user who is also ADMINISTRADOR.
-        {"/anularDocumento.php", {kAdministrador}},
+        {"/anularDocumento.php", {kAdministrador}, Actor::None, Effect::Changes},
 
         // RESPONSABLE KEM, the payroll page: payrolls and their commands, their reports (the
         // cheque, ticket and dining reports of the cashier and dining folders included), the
         // holders' list, the holiday calendar and a payroll's ticket windows.
         {"/cargarPlanilla.php", {kResponsableKem}},
-        {"/grabarPlanilla.php", {kResponsableKem}, Actor::Id},
-        {"/cargarDatosDeCaja.php", {kResponsableKem}, Actor::Id},
-        {"/verificarPlanilla.php", {kResponsableKem}, Actor::Id},
-        {"/anularPlanilla.php", {kResponsableKem}, Actor::Id},
+        {"/grabarPlanilla.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/cargarDatosDeCaja.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/verificarPlanilla.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/anularPlanilla.php", {kResponsableKem}, Actor::Id, Effect::Changes},
         {"/verPlanilla.php", {kResponsableKem}},
         {"/verPlanillaBanco.php", {kResponsableKem}},
         {"/reporteGeneral.php", {kResponsableKem}},
@@ -82,14 +82,14 @@ const std::vector<Permission>& permissionTable()
         {"/estadisticaFacultadDias.php", {kResponsableKem}},
         {"/gestionadorBuscarFacultadTipoGestion.php", {kResponsableKem}},
         {"/obtenerFacultadGestor.php", {kResponsableKem}},
-        {"/modificarBecario.php", {kResponsableKem}},
+        {"/modificarBecario.php", {kResponsableKem}, Actor::None, Effect::Changes},
         {"/cargarDiasFeriados.php", {kResponsableKem}},
-        {"/grabarRegistroFeriado.php", {kResponsableKem}, Actor::Id},
-        {"/anularDiasFeriados.php", {kResponsableKem}, Actor::Id},
+        {"/grabarRegistroFeriado.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/anularDiasFeriados.php", {kResponsableKem}, Actor::Id, Effect::Changes},
         {"/cargarDetalleFechaHoraTalonario.php", {kResponsableKem}},
-        {"/grabarFechaHora.php", {kResponsableKem}, Actor::Id},
-        {"/procesarFechaHoraTalonario.php", {kResponsableKem}, Actor::Id},
-        {"/anularFechaHoraTalonario.php", {kResponsableKem}, Actor::Id},
+        {"/grabarFechaHora.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/procesarFechaHoraTalonario.php", {kResponsableKem}, Actor::Id, Effect::Changes},
+        {"/anularFechaHoraTalonario.php", {kResponsableKem}, Actor::Id, Effect::Changes},
 
         // CAJA, the cashier page.
         {"/cargarPlanillaParaCaja.php", {kCaja}},

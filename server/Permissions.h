@@ -1,6 +1,7 @@
 // Who may call what: one table names, for every endpoint and for the stored documents, the
-// profiles whose windows call it, and the field (if any) that names the acting user. The
-// front checks it before an endpoint runs:
+// profiles whose windows call it, the field (if any) that names the acting user, and whether
+// it changes stored state (the audit trail records those calls). The front checks it before
+// an endpoint runs:
 //   - no live session                                  -> 401, nothing changes;
 //   - the session's user holds no ACTIVE assignment of
 //     one of the endpoint's profiles (read at each
@@ -23,12 +24,16 @@ enum class Actor {
     Username, // the user's login name (folders and their report)
 };
 
+// Whether a call changes stored state: those, and every refusal, go to the audit trail.
+enum class Effect { Reads, Changes };
+
 struct Permission {
     std::string_view path;
     // The profiles that may call it; empty means no session is needed (the login, the
     // recovery requests and the session's own end).
     std::vector<std::string_view> profiles;
     Actor actor = Actor::None;
+    Effect effect = Effect::Reads;
 };
 
 // The table, one line per endpoint; the stored documents are the line of kDocumentsPath.
