@@ -76,8 +76,10 @@ TEST(SpanishWords, FileDialogsStartInTheDocumentsFolderThenWhereTheLastFileWasCh
     whenFileDialogOpens([&](QFileDialog& d) {
         openedIn = d.directory().absolutePath();
         filter = d.selectedNameFilter();
-        d.setDirectory(QFileInfo(chosen).absolutePath());
-        d.selectFile(QFileInfo(chosen).fileName());
+        // The whole path typed into the name box, as a user may: it does not wait for the
+        // dialog's folder listing, which loads in the background and would clear a name
+        // selected before it is there.
+        d.findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(chosen);
         static_cast<QDialog&>(d).accept();   // QFileDialog::accept, as its Open button does
     });
     EXPECT_EQ(dialogs.openFile(QString(), pdfFileFilter), chosen);
