@@ -1,11 +1,36 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
+#include <QString>
 
-// The program's one set of 32 x 32 pictures (the main window's image list), addressed by
-// the index every window uses for it. Drawn once in code on first use; an index without a
-// picture gives a null pixmap.
-QPixmap programIcon(int imageIndex);
+// One picture of the program's shared set (the main window's image list), addressed by the
+// index every window uses for it. The pictures are drawings (resources/icons/*.svg) rendered
+// at the size they are shown at: a grid takes one as its 32 x 32 pixmap, a button as an icon
+// drawn afresh at the button's icon size and the screen's pixel ratio. Each size is drawn
+// once and kept. An index without a picture gives a null picture.
+class ProgramIcon {
+public:
+    explicit ProgramIcon(int imageIndex);
+
+    bool isNull() const { return path_.isEmpty(); }
+    // The picture at the given size in device-independent pixels; a null pixmap for no picture.
+    QPixmap pixmap(QSize size = {32, 32}, qreal devicePixelRatio = 1.0) const;
+    // The picture as an icon that draws itself at whatever size and mode is asked of it.
+    QIcon icon() const;
+
+    // A grid's action column holds a pixmap, a button takes an icon.
+    operator QPixmap() const { return pixmap(); }
+    operator QIcon() const { return icon(); }
+
+private:
+    QString path_; // the drawing in the resources; empty for an index without a picture
+};
+
+inline ProgramIcon programIcon(int imageIndex)
+{
+    return ProgramIcon(imageIndex);
+}
 
 // Indexes of the shared image list.
 namespace Image {

@@ -3,6 +3,7 @@
 #include "ui/Icons.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 
@@ -33,17 +34,39 @@ int pixelsWithAlpha(const QImage& image, int alpha)
     return n;
 }
 
-// Every picture in one row per size, in the order of drawnIndexes, on a transparent sheet.
+// Every picture at each size the windows show it, a block of rows per size on a transparent
+// sheet: the 32 x 32 pixmap of the grids, the icon of a 36 x 36 tool bar, and the 32 x 32
+// icon on a screen of pixel ratio 2.
 QImage iconSheet()
 {
-    constexpr int kCell = 36;
     constexpr int kColumns = 8;
     const int rows = (int(std::size(drawnIndexes)) + kColumns - 1) / kColumns;
-    QImage sheet(kColumns * kCell, rows * kCell, QImage::Format_ARGB32_Premultiplied);
+    struct Block {
+        int cell;
+        QPixmap (*draw)(int index);
+    };
+    const Block blocks[] = {
+        {36, [](int index) { return programIcon(index).pixmap(); }},
+        {40, [](int index) { return programIcon(index).icon().pixmap(QSize(36, 36)); }},
+        {68, [](int index) {
+             QPixmap p = programIcon(index).icon().pixmap(QSize(32, 32), 2.0);
+             p.setDevicePixelRatio(1.0); // placed pixel for pixel on the sheet
+             return p;
+         }},
+    };
+    int height = 0;
+    for (const Block& block : blocks)
+        height += rows * block.cell;
+    QImage sheet(kColumns * blocks[2].cell, height, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::transparent);
     QPainter g(&sheet);
-    for (std::size_t i = 0; i < std::size(drawnIndexes); ++i)
-        g.drawPixmap(int(i % kColumns) * kCell + 2, int(i / kColumns) * kCell + 2, programIcon(drawnIndexes[i]));
+    int top = 0;
+    for (const Block& block : blocks) {
+        for (std::size_t i = 0; i < std::size(drawnIndexes); ++i)
+            g.drawPixmap(int(i % kColumns) * block.cell + 2, top + int(i / kColumns) * block.cell + 2,
+                         block.draw(drawnIndexes[i]));
+        top += rows * block.cell;
+    }
     return sheet;
 }
 
@@ -65,10 +88,30 @@ TEST(ProgramIcon, EveryListedIndexHasItsOwnPictureAndOthersNone)
             EXPECT_NE(image, images[i]) << "same picture as index " << drawnIndexes[i];
         images.push_back(image);
         // asking again gives the same picture
-        EXPECT_EQ(programIcon(index).toImage().convertToFormat(QImage::Format_ARGB32), image);
+        EXPECT_EQ(programIcon(index).pixmap().toImage().convertToFormat(QImage::Format_ARGB32), image);
     }
     for (const int unlisted : {9, 17, 23, 24, 28, -1})
         EXPECT_TRUE(programIcon(unlisted).isNull()) << unlisted;
+}
+
+// A button's icon is drawn afresh at the size and pixel ratio asked of it, and greyed when the
+// button is disabled.
+TEST(ProgramIcon, ButtonIconsAreDrawnAtTheSizeAskedOfThem)
+{
+    for (const int index : drawnIndexes) {
+        SCOPED_TRACE(index);
+        const QIcon icon = programIcon(index);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(QSize(36, 36)).size(), QSize(36, 36));
+        const QPixmap sharp = icon.pixmap(QSize(32, 32), 2.0);
+        EXPECT_EQ(sharp.size(), QSize(64, 64));
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+        const QImage normal = icon.pixmap(QSize(32, 32)).toImage();
+        EXPECT_EQ(normal.convertToFormat(QImage::Format_ARGB32),
+                  programIcon(index).pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_NE(icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), normal);
+    }
+    EXPECT_TRUE(programIcon(9).icon().isNull());
 }
 
 // The sheet of every picture against tests/client/ui/icons.golden.png. With
