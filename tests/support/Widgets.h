@@ -7,13 +7,27 @@
 
 #include <gtest/gtest.h>
 
-// The control of that objectName below parent, as a test reaches it; a missing control is
-// a test failure (and a null pointer).
+#include <stdexcept>
+#include <string>
+
+// Thrown by child<> for a missing control, after the failure naming it is recorded: the test
+// ends there instead of going on with a null pointer.
+struct MissingControl : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The control of that objectName below parent, as a test reaches it; a missing one fails the
+// test with the type and name looked for (MissingControl).
 template <class W>
 W* child(const QObject* parent, const char* name)
 {
     W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
+    if (w == nullptr) {
+        const std::string what = std::string("no ") + W::staticMetaObject.className() + " named \"" + name
+            + "\" below " + parent->metaObject()->className() + " \"" + parent->objectName().toStdString() + '"';
+        ADD_FAILURE() << what;
+        throw MissingControl(what);
+    }
     return w;
 }
 

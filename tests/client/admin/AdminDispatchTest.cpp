@@ -12,6 +12,7 @@
 #include "rows/RowSet.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "ui/LoginState.h"
 
@@ -40,12 +41,11 @@ void type(QWidget* box, const QString& text)
     }
 }
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public ServiceTest {
 protected:
     void SetUp() override
     {
         initTransport();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
         loginState() = LoginState{};
         window = std::make_unique<TFormLogout>();
     }
@@ -69,8 +69,6 @@ protected:
         window->SpeedButton5Click();
     }
 
-    ServerFixture server;
-    ScriptedDialogs dialogs;
     std::unique_ptr<TFormLogout> window;
 };
 

@@ -17,6 +17,7 @@
 #include "server_fixture/ServerFixture.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/Application.h"
@@ -353,21 +354,16 @@ TEST(EditRules, CharactersUpperCaseAndDigits)
     EXPECT_EQ(correo->text().toUcs4().size(), 100);
 }
 
-class Service : public ::testing::Test {
+class Service : public ServiceTest {
 protected:
+    Service() : ServiceTest(u"admin"_s) {}
     void SetUp() override
     {
         initTransport();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        signIn(u"admin"_s);
         CargarDetalleUsuario();
         ASSERT_EQ(users().rowCount(), 10);
     }
     RowSet& users() { return FormDetalleUsuario().MemDataset1; }
-
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    FreshWindows windows;
 };
 
 // A click on each action cell of a user row, in both states.
@@ -391,11 +387,8 @@ TEST(UserCells, EachActionInEachState)
     initTransport();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " on user " + std::to_string(c.id));
-        ServerFixture server;
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        signIn(u"admin"_s);
+        ServiceSession service(u"admin"_s);
         ScriptedDialogs dialogs;
-        FreshWindows windows;
         TFormDetalleUsuario& usuarios = FormDetalleUsuario();
         CargarDetalleUsuario();
         select(usuarios.MemDataset1, u"idUsuario"_s, QString::number(c.id));
@@ -486,14 +479,14 @@ TEST_F(Service, CiAndEmailRoundTrip)
 // The upload of an announcement's document against the service: the worker's file stays as
 // it was, the copy sent passes through the work folder's temporal folder and does not stay,
 // and the list shows the stored name at once.
-class AnnouncementUpload : public ::testing::Test {
+class AnnouncementUpload : public ServiceTest {
 protected:
+    AnnouncementUpload() : ServiceTest(u"comunicador"_s) {}
     void SetUp() override
     {
         initTransport();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
         settings().workFolder = work.path() + u'/';
-        FormAdministracion().IdUsuario = signIn(u"comunicador"_s);
+        FormAdministracion().IdUsuario = userId;
         CargarDetalleComunicado();
         ASSERT_EQ(FormDetalleComunicado().MemDataset1.rowCount(), 3);
     }
@@ -530,9 +523,6 @@ protected:
     QStringList temporalFiles() const { return QDir(temporalFolder()).entryList(QDir::Files); }
     QStringList myFiles() const { return QDir(mine.path()).entryList(QDir::Files); }
 
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    FreshWindows windows;
     QTemporaryDir work;
     QTemporaryDir mine;
     const QString keptWorkFolder = settings().workFolder;
@@ -561,8 +551,7 @@ TEST_F(AnnouncementUpload, WhoMayUploadAndWhatStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ServerFixture fresh;   // announcement 1 without a document
-        settings().serverBaseUrl = QString::fromStdString(fresh.baseUrl());
-        FormAdministracion().IdUsuario = signIn(u"comunicador"_s);
+        FormAdministracion().IdUsuario = useService(fresh, u"comunicador"_s);
         CargarDetalleComunicado();
         dialogs.log.clear();
         QDir(temporalFolder()).removeRecursively();

@@ -15,6 +15,7 @@
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SignIn.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "ui/DatePicker.h"
 
@@ -82,13 +83,12 @@ void search(TFormBitacora& window, QDate desde, QDate hasta, const QString& usua
         QTest::mouseClick(child<QPushButton>(&window, "Button1"), Qt::LeftButton);
 }
 
-class BitacoraService : public ::testing::Test {
+class BitacoraService : public ServiceTest {
 protected:
     void SetUp() override
     {
         initTransport();
         forgetCookies();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
     }
     void TearDown() override { forgetCookies(); }
 
@@ -114,10 +114,6 @@ protected:
         window.show();
         return window;
     }
-
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    FreshWindows windows;
 };
 
 TEST_F(BitacoraService, TheMenuOpensTheTrailNewestFirstByRangeAndUser)

@@ -28,6 +28,7 @@
 
 #include "payroll/TabSheetGestionador.h"
 #include "rows/RowSet.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -68,7 +69,7 @@ protected:
     void SetUp() override
     {
         LoginTest::SetUp();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        useService(server);
         password = QString::fromLatin1(ServerFixture::seedPassword());
     }
     ServerFixture server;
@@ -323,7 +324,7 @@ TEST_F(LoginTest, OverHttpsTheSessionCookieGoesWithLaterRequests)
     const std::string dir = certificates.path().toStdString();
     ServerFixture server("test", {"--tls-cert", dir + "/server.pem", "--tls-key", dir + "/server.key"});
     ASSERT_EQ(server.baseUrl().rfind("https://", 0), 0u);
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
     settings().caFile = certificates.filePath(u"ca.pem"_s);
 
     login(u"multi"_s, QString::fromLatin1(ServerFixture::seedPassword()));

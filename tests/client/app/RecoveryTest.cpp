@@ -5,6 +5,7 @@
 #include "app/TFormLogout.h"
 #include "backend/Settings.h"
 #include "support/CaptureServer.h"
+#include "support/ServiceTest.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SmtpSink.h"
 #include "ui/Application.h"
@@ -104,7 +105,7 @@ TEST_F(RecoveryTest, ServiceMailsTheCodeAndTheWorkstationNeedsNoMailAccount)
     withoutWorkstationMail();
     QTemporaryDir dir;
     ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
 
     requestCode(u"cajero@velunda.test"_s);
     ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
@@ -145,7 +146,7 @@ TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCode)
     withoutWorkstationMail();
     QTemporaryDir dir;
     ServerFixture server("test", sink.serviceOptions(dir.filePath(u"smtp-password"_s)));
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
 
     requestCode(u"nadie@velunda.test"_s);
     EXPECT_TRUE(dialogs.errors().isEmpty());
@@ -162,7 +163,7 @@ TEST_F(RecoveryTest, AddressOfNoUserAndAWrongCode)
 TEST_F(RecoveryTest, ServiceDownStillLeadsThrough)
 {
     ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
     server.stop();
 
     requestCode(u"cajero@velunda.test"_s);

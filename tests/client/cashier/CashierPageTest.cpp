@@ -10,6 +10,7 @@
 #include "rows/RowSet.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/LoginState.h"
@@ -287,11 +288,8 @@ TEST_F(CashierPage, ExportWritesTheFileBytesExactly)
 
 TEST(CashierAgainstService, AMonthOfTheTestDataLoadsWithItsTotal)
 {
-    FreshWindows windows;
+    ServiceSession service(u"cajero"_s);
     ScriptedDialogs dialogs;
-    ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"cajero"_s);
     child<QComboBox>(&FormConsultaCaja(), "ComboBox1")->setCurrentIndex(2);   // Marzo
     child<QLineEdit>(&FormConsultaCaja(), "Edit2")->setText(u"2024"_s);
     FormConsultaCaja().SpeedButton1Click();

@@ -4,6 +4,7 @@
 #include "cashier/TFormImprimirCheque.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/SignIn.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,9 @@ QStringList textsOf(const report::Document& doc)
     return out;
 }
 
-class ImprimirChequeTest : public ::testing::Test {
+class ImprimirChequeTest : public ServiceTest {
 protected:
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    void SetUp() override
-    {
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        signIn(QStringLiteral("responsable"));
-    }
+    ImprimirChequeTest() : ServiceTest(QStringLiteral("responsable")) {}
 };
 
 TEST_F(ImprimirChequeTest, AProcessedPayrollPreviewsOneChequePerHolderPaidByCheque)

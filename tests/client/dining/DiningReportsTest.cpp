@@ -13,6 +13,7 @@
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ReportChecks.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 
@@ -160,8 +161,7 @@ TEST_F(DiningReports, FailedLoadsPreviewNothing)
 {
     initTransport();
     ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"responsable"_s);
+    useService(server, u"responsable"_s);
     {
         ScriptedDialogs dialogs;
         ImprimirTicket(u"1"_s);

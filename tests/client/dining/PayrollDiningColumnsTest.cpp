@@ -14,6 +14,7 @@
 #include "rows/RowSetModel.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/DatePicker.h"
@@ -73,8 +74,7 @@ TEST(PayrollDiningColumns, EachColumnInEachState)
     };
     initTransport();
     ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"responsable"_s);
+    useService(server, u"responsable"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " on payroll " + std::to_string(c.idPlanilla));
         ScriptedDialogs dialogs;
@@ -123,11 +123,8 @@ TEST(PayrollDiningColumns, ColumnsHintsAndOrder)
 TEST(PayrollDiningColumns, AddProcessPrintAndAnnulAWindow)
 {
     initTransport();
-    ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"responsable"_s);
+    ServiceSession service(u"responsable"_s);
     ScriptedDialogs dialogs;
-    FreshWindows windows;
     TabSheetGestionador& page = payrollPage();
     CargarPlanilla();
     RowSet& payrolls = page.MemDatasetPlanilla();

@@ -7,6 +7,7 @@
 #include "folders/TabSheetDigitalizacion.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "ui/LoginState.h"
 
@@ -24,7 +25,7 @@ TEST(FoldersDispatch, RegistradorOpensTheFolderPage)
     ServerFixture server;
     ScriptedDialogs dialogs;
     initTransport();
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
     loginState() = LoginState{};
     auto window = std::make_unique<TFormLogout>();
     for (const QString& user : {u"reg10"_s, u"multi"_s}) {

@@ -13,6 +13,7 @@
 #include "server_fixture/ServerFixture.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/LoginState.h"
@@ -490,7 +491,7 @@ TEST_F(Page, FacultyListAndHolderMode)
 TEST_F(Page, UploadAndInsertAgainstTheService)
 {
     ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+    useService(server);
     // The files pass through the work folder's "temporal", made on the first upload.
     struct WorkFolder {
         QString kept = settings().workFolder;

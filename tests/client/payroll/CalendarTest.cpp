@@ -9,6 +9,7 @@
 #include "rows/RowSet.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/DatePicker.h"
@@ -102,13 +103,10 @@ TEST(Calendar, CellClicksAskTestTheStateAndAlwaysReload)
     }
 }
 
-class CalendarAgainstService : public ::testing::Test {
+class CalendarAgainstService : public ServiceTest {
 protected:
-    void SetUp() override
-    {
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        ASSERT_EQ(signIn(u"responsable"_s), kResponsable);
-    }
+    CalendarAgainstService() : ServiceTest(u"responsable"_s) {}
+    void SetUp() override { ASSERT_EQ(userId, kResponsable); }
     // Registers through the window as the user would: the date, the typed description, Aceptar.
     void registerHoliday(QDate date, const QString& typed)
     {
@@ -131,10 +129,6 @@ protected:
             out << rows.text(r, rows.columnIndex(u"fechaFeriado")) + u' ' + rows.text(r, rows.columnIndex(u"descripcionFeriado"));
         return out;
     }
-
-    FreshWindows windows;
-    ScriptedDialogs dialogs;
-    ServerFixture server;
 };
 
 TEST_F(CalendarAgainstService, CalendarButtonOpensTheListAndRegistrationAddsToIt)

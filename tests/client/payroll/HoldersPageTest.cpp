@@ -15,6 +15,7 @@
 #include "support/CaptureServer.h"
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/FailureWays.h"
@@ -284,12 +285,9 @@ TEST_F(HoldersPage, ReportGroupsTheShownHoldersByFaculty)
 // Choosing RESPONSABLE KEM: the payroll list is loaded and the holders page comes first.
 TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
 {
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    FreshWindows windows;
     initTransport();
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"responsable"_s);
+    ServiceSession service(u"responsable"_s);
+    ScriptedDialogs dialogs;
     TabSheetGestionador& page = payrollPage();
     auto* inner = child<QStackedWidget>(&page, "PageControl2");
     ASSERT_EQ(inner->indexOf(child<QWidget>(&page, "becarios")), 0);

@@ -13,6 +13,7 @@
 #include "rows/RowSetModel.h"
 #include "server_fixture/ServerFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 #include "ui/DatePicker.h"
@@ -41,13 +42,12 @@ const QString kNoProcesada = u"La planilla no ha sido procesado. Por favor proce
 const QString kNoSeProcesado = u"La planilla no se procesado!!!"_s;
 const QString kYaVerificada = u"La planilla ya fue verificada NO puede anular. Gracias!!!"_s;
 
-class PayrollPageTest : public ::testing::Test {
+class PayrollPageTest : public ServiceTest {
 protected:
+    PayrollPageTest() : ServiceTest(u"responsable"_s) {}
     void SetUp() override
     {
         initTransport();
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        signIn(u"responsable"_s);
         loginState().Procesando = false;
         CargarPlanilla();
         ASSERT_EQ(rows().rowCount(), 4);
@@ -95,9 +95,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     }
 
-    ServerFixture server;
-    ScriptedDialogs dialogs;
-    FreshWindows windows;
     TabSheetGestionador& page = payrollPage();
 };
 
@@ -140,11 +137,8 @@ TEST(PayrollStateTable, EachActionInEachState)
     initTransport();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " on " + c.state + (c.confirm ? "" : " (Cancel)"));
-        ServerFixture server;
-        settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-        signIn(u"responsable"_s);
+        ServiceSession service(u"responsable"_s);
         ScriptedDialogs dialogs;
-        FreshWindows windows;
         TabSheetGestionador& page = payrollPage();
         loginState().Procesando = false;
         CargarPlanilla();

@@ -14,6 +14,7 @@
 #include "support/CaptureServer.h"
 #include "support/ReportChecks.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ServiceTest.h"
 #include "support/Widgets.h"
 #include "support/SignIn.h"
 
@@ -264,8 +265,7 @@ TEST(PayrollReportLoads, AgainstTheService)
 {
     FreshWindows windows;
     ServerFixture server;
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-    signIn(u"responsable"_s);
+    useService(server, u"responsable"_s);
     {
         ScriptedDialogs dialogs;
         VerPlanilla(u"2"_s, u"PROCESADO"_s);
