@@ -1,6 +1,5 @@
 #include "cashier/TFormImprimirCheque.h"
 
-#include <QCursor>  // WaitCursor needs the complete type
 #include <QPainter>
 
 #include "backend/LoadJsonRows.h"
@@ -10,10 +9,9 @@
 #include "report/Logo.h"
 #include "report/PageBands.h"
 #include "report/RowSetRows.h"
-#include "report/loader/ReportLoader.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Dialogs.h"
-#include "ui/WaitCursor.h"
 
 #include <limits>
 
@@ -190,12 +188,12 @@ report::Hooks TFormImprimirCheque::hooks(const QDateTime& printedAt) const
 
 report::Document TFormImprimirCheque::prepare(const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
+    return prepare(report::RowSetRows(MemDataset1), printedAt);
 }
 
-report::Document TFormImprimirCheque::prepareEmpty(const QDateTime& printedAt) const
+report::Document TFormImprimirCheque::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
+    return report::Paginate(RLReport1, rows, hooks(printedAt));
 }
 
 TFormImprimirCheque& FormImprimirCheque()
@@ -231,21 +229,8 @@ void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
     TFormImprimirCheque& form = FormImprimirCheque();
     // The preview shows the cheques of this payroll only: after a failed load or an answer
     // without cheques it opens empty rather than with the cheques of an earlier payroll.
-    report::ReportLoad load;
-    {
-        WaitCursor wait;   // the request, the load and its checks
-        load = report::loadReportRows(
-            [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
-            form.MemDataset1, chequeRules());
-    }
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    const bool loaded = load.loaded();
-    report::Document cheques;
-    {
-        WaitCursor wait;   // laying out a long payroll's cheques
-        cheques = loaded ? form.prepare() : form.prepareEmpty();
-    }
-    dialogs().preview(cheques, report::payrollReportTitle(QStringLiteral("Cheques"),
-                                                          report::LoadedRows(load, form.MemDataset1)));
+    report::previewLoaded(
+        [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
+        form.MemDataset1, chequeRules(), [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        [](const report::RowSource& loaded) { return report::payrollReportTitle(QStringLiteral("Cheques"), loaded); });
 }

@@ -4,7 +4,7 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
-#include "report/loader/ReportLoader.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowRegistry.h"
 
@@ -159,11 +159,8 @@ void ImprimirDetalleComedor(const QString& idPlanilla, const QString& estadoPlan
         return;
     }
     TFormImprimirDetalleComedor& form = FormImprimirDetalleComedor();
-    const report::ReportLoad load = report::loadReportRows(
+    report::previewLoaded(
         [&] { return PostForm(u"/imprimirDetalleComedor.php"_s, {u"idPlanilla="_s + idPlanilla}); },
-        form.MemDataset1, rationRules());
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    const report::LoadedRows rows(load, form.MemDataset1);
-    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Ración para comensales"_s, rows));
+        form.MemDataset1, rationRules(), [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Ración para comensales"_s, loaded); });
 }

@@ -4,8 +4,7 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
-#include "report/loader/ReportLoader.h"
-#include "ui/Dialogs.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
 
 using report::Element;
@@ -149,12 +148,9 @@ TFormImprimirTicket& FormImprimirTicket()
 void ImprimirTicket(const QString& idPlanilla)
 {
     TFormImprimirTicket& form = FormImprimirTicket();
-    const report::ReportLoad load = report::loadReportRows(
-        [&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); }, form.MemDataset1,
-        ticketRules());
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
     // Only this payroll's tickets: after a failure or an empty answer the preview is empty.
-    const report::LoadedRows rows(load, form.MemDataset1);
-    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Tickets"_s, rows));
+    report::previewLoaded([&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); },
+                          form.MemDataset1, ticketRules(),
+                          [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+                          [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Tickets"_s, loaded); });
 }

@@ -8,9 +8,6 @@
 #include "rows/RowSet.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Dialogs.h"
-#include "ui/WaitCursor.h"
-
-#include <QCursor>  // WaitCursor needs the complete type
 
 using namespace Qt::StringLiterals;
 
@@ -65,26 +62,7 @@ bool processedOrShowMessage(const QString& estadoPlanilla)
     return false;
 }
 
-void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
-                    const report::LoadRules& rules,
-                    const std::function<report::Document(bool loaded)>& prepare, const QString& title)
-{
-    report::ReportLoad load;
-    {
-        WaitCursor wait;
-        load = report::loadReportRows([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, rules);
-    }
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    report::Document document;
-    {
-        WaitCursor wait;
-        document = prepare(load.loaded());
-    }
-    dialogs().preview(document, previewTitle(title, idPlanilla, rows, load.loaded()));
-}
-
-QString previewTitle(const QString& report, const QString& idPlanilla, const RowSet& rows, bool loaded)
+QString previewTitle(const QString& report, const QString& idPlanilla, const report::RowSource& loaded)
 {
     // The payroll list on the page (when there is one) knows the number and the month of
     // every payroll; the report's rows know them for the reports whose rows carry them.
@@ -97,9 +75,39 @@ QString previewTitle(const QString& report, const QString& idPlanilla, const Row
             if (list.text(r, id) == idPlanilla)
                 return report::payrollReportTitle(report, list.text(r, numero), list.text(r, mes));
     }
-    if (!loaded)
-        return report;
-    return report::payrollReportTitle(report, report::RowSetRows(rows));
+    return report::payrollReportTitle(report, loaded);
+}
+
+void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
+                    const report::LoadRules& rules, const report::PrepareLoaded& prepare, const QString& title)
+{
+    report::previewLoaded([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, rules, prepare,
+                          [&](const report::RowSource& loaded) { return previewTitle(title, idPlanilla, loaded); });
+}
+
+DetailReport::DetailReport(report::Layout layout, const DetailSizes& sizes) : RLReport1(std::move(layout))
+{
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    declareDetailColumns(MemDataset1, sizes);
+}
+
+report::Document DetailReport::prepare(const QDateTime& printedAt) const
+{
+    return prepare(report::RowSetRows(MemDataset1), printedAt);
+}
+
+report::Document DetailReport::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, rows, listHooks(printedAt));
+}
+
+void DetailReport::printPayroll(const QString& endpoint, const QString& idPlanilla, const QString& estadoPlanilla,
+                                const QString& title, const report::LoadRules& rules)
+{
+    if (!processedOrShowMessage(estadoPlanilla))
+        return;
+    loadAndPreview(endpoint, idPlanilla, MemDataset1, rules,
+                   [this](const report::RowSource& loaded) { return prepare(loaded); }, title);
 }
 
 report::Band footerBand(const report::Layout& layout)
@@ -112,16 +120,16 @@ report::Band footerBand(const report::Layout& layout)
 }
 
 namespace {
-const report::FontSpec arial10{u"Arial"_s, 10};
-const report::FontSpec arial10Bold{u"Arial"_s, 10, true};
+using report::arial10;
+using report::arial10Bold;
 const report::FontSpec arial11Bold{u"Arial"_s, 11, true};
 const QString amountMask = u"#,###,##0.00"_s;
 constexpr double rowHeight = 20;
 
 // The column whose field is monto, where the sums stand; the last column when none is.
-const ListColumn& amountColumn(const std::vector<ListColumn>& columns)
+const report::ListColumn& amountColumn(const std::vector<report::ListColumn>& columns)
 {
-    for (const ListColumn& c : columns)
+    for (const report::ListColumn& c : columns)
         if (c.field == u"monto")
             return c;
     return columns.back();
@@ -144,7 +152,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
-    const ListColumn& amount = amountColumn(rules.columns);
+    const report::ListColumn& amount = amountColumn(rules.columns);
 
     report::Band groupHeader;
     groupHeader.height = 56;
@@ -152,7 +160,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
     h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
     h.push_back(Element::rule(0, 30, width));
-    for (const ListColumn& c : rules.columns) {
+    for (const report::ListColumn& c : rules.columns) {
         Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
         if (c.hiddenHeading)
             e.colored(Qt::white);
@@ -177,7 +185,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
 
     report::Band detail;
     detail.height = rowHeight;
-    for (const ListColumn& c : rules.columns) {
+    for (const report::ListColumn& c : rules.columns) {
         Element e = !c.fixedText.isEmpty() ? Element::label(c.x, 2, c.fixedText)
             : c.field.isEmpty()            ? Element::systemInfo(c.x, 2, report::SystemInfo::DetailCount).named(u"nro"_s)
                                            : Element::dataText(c.x, 2, c.field);

@@ -2,7 +2,6 @@
 
 #include "payroll/PayrollReportRows.h"
 #include "report/PageBands.h"
-#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -32,25 +31,8 @@ report::Layout reportLayout()
 
 } // namespace
 
-TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco() : RLReport1(reportLayout())
+TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco() : DetailReport(reportLayout(), {50, 50, 10, true, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0})
 {
-    MemDataset1.setObjectName(u"MemDataset1"_s);
-    payrollreport::declareDetailColumns(MemDataset1, {50, 50, 10, true, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0});
-}
-
-report::Hooks TFormDetallePlanillaparaBanco::hooks(const QDateTime& printedAt) const
-{
-    return payrollreport::listHooks(printedAt);
-}
-
-report::Document TFormDetallePlanillaparaBanco::prepare(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
-}
-
-report::Document TFormDetallePlanillaparaBanco::prepareEmpty(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
 }
 
 TFormDetallePlanillaparaBanco& FormDetallePlanillaparaBanco()
@@ -60,11 +42,5 @@ TFormDetallePlanillaparaBanco& FormDetallePlanillaparaBanco()
 
 void DetallePlanillaParaBanco(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
-        return;
-    TFormDetallePlanillaparaBanco& form = FormDetallePlanillaparaBanco();
-    payrollreport::loadAndPreview(
-        u"/verPlanillaBanco.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
-        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
-        u"Planilla de Desembolso - Banco"_s);
+    FormDetallePlanillaparaBanco().printPayroll(u"/verPlanillaBanco.php"_s, idPlanilla, estadoPlanilla, u"Planilla de Desembolso - Banco"_s);
 }

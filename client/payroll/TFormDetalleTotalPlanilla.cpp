@@ -2,7 +2,6 @@
 
 #include "payroll/PayrollReportRows.h"
 #include "report/PageBands.h"
-#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -32,25 +31,8 @@ report::Layout totalLayout()
 
 } // namespace
 
-TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla() : RLReport1(totalLayout())
+TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla() : DetailReport(totalLayout(), {50, 10, 10, true, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0})
 {
-    MemDataset1.setObjectName(u"MemDataset1"_s);
-    payrollreport::declareDetailColumns(MemDataset1, {50, 10, 10, true, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0});
-}
-
-report::Hooks TFormDetalleTotalPlanilla::hooks(const QDateTime& printedAt) const
-{
-    return payrollreport::listHooks(printedAt);
-}
-
-report::Document TFormDetalleTotalPlanilla::prepare(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
-}
-
-report::Document TFormDetalleTotalPlanilla::prepareEmpty(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
 }
 
 TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla()
@@ -60,11 +42,5 @@ TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla()
 
 void VerPlanilla(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
-        return;
-    TFormDetalleTotalPlanilla& form = FormDetalleTotalPlanilla();
-    payrollreport::loadAndPreview(
-        u"/verPlanilla.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
-        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
-        u"Planilla de Desembolso - Caja"_s);
+    FormDetalleTotalPlanilla().printPayroll(u"/verPlanilla.php"_s, idPlanilla, estadoPlanilla, u"Planilla de Desembolso - Caja"_s);
 }
