@@ -9,9 +9,9 @@
 #include "report/Logo.h"
 #include "report/PageBands.h"
 #include "report/RowSetRows.h"
+#include "report/loader/PayrollLines.h"
 #include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Dialogs.h"
 
 #include <limits>
 
@@ -60,26 +60,6 @@ std::optional<int> strictInteger(const QString& text)
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*value);
-}
-
-// The columns of the cheque rows.
-void declareColumns(RowSet& rows)
-{
-    rows.addTextColumn(QStringLiteral("kem"), 50);
-    rows.addTextColumn(QStringLiteral("mes"), 50);
-    rows.addTextColumn(QStringLiteral("dias"), 50);
-    rows.addIntegerColumn(QStringLiteral("monto"));
-    rows.addTextColumn(QStringLiteral("recibo"), 50);
-    rows.addIntegerColumn(QStringLiteral("idPlanilla"));
-    rows.addTextColumn(QStringLiteral("nombreCompleto"), 200);
-    rows.addTextColumn(QStringLiteral("ci"), 20);
-    rows.addTextColumn(QStringLiteral("fechaFinal"), 15);
-    rows.addTextColumn(QStringLiteral("facultad"), 200);
-    rows.addTextColumn(QStringLiteral("estadoDetallePlanilla"), 50);
-    rows.addTextColumn(QStringLiteral("cuenta"), 20);
-    rows.addTextColumn(QStringLiteral("numeroCheque"), 4);
-    rows.addTextColumn(QStringLiteral("numeroPlanilla"), 4);
-    rows.keepWhole({u"kem", u"mes", u"dias", u"recibo", u"ci", u"cuenta", u"numeroCheque", u"numeroPlanilla"});
 }
 
 report::Layout chequeLayout()
@@ -156,7 +136,8 @@ report::Layout chequeLayout()
 TFormImprimirCheque::TFormImprimirCheque() : RLReport1(chequeLayout())
 {
     MemDataset1.setObjectName(QStringLiteral("MemDataset1"));
-    declareColumns(MemDataset1);
+    using payrolllines::integer;
+    payrolllines::declareColumns(MemDataset1, {50, 50, 50, integer, 50, integer, 200, 20, 15, 200, 50, 20, 4, 4, 0});
 }
 
 void TFormImprimirCheque::RLDBText11BeforePrint(QString& text)
@@ -201,36 +182,18 @@ TFormImprimirCheque& FormImprimirCheque()
     return windowRegistry().instance<TFormImprimirCheque>();
 }
 
-namespace {
-
-// The cheque answer: thirteen keys of the same names; monto, the amount in words, must be a
-// whole number that NumeroToLetra takes (32 bits), checked for every cheque before any row
-// replaces the cheques of an earlier payroll. An empty array leaves those rows as they were.
-report::LoadRules chequeRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
-                           "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
-                           "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
-    return rules;
-}
-
-}  // namespace
-
 void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (estadoPlanilla != u"PROCESADO" && estadoPlanilla != u"VERIFICADO") {
-        dialogs().message(QStringLiteral("La planilla no se procesado!!!"));
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
         return;
-    }
     TFormImprimirCheque& form = FormImprimirCheque();
     // The preview shows the cheques of this payroll only: after a failed load or an answer
-    // without cheques it opens empty rather than with the cheques of an earlier payroll.
+    // without cheques it opens empty rather than with the cheques of an earlier payroll. The
+    // amount in words takes a whole number of 32 bits, checked for every cheque.
     report::previewLoaded(
         [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
-        form.MemDataset1, chequeRules(), [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        form.MemDataset1,
+        payrolllines::rules(form.MemDataset1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
+        [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
         [](const report::RowSource& loaded) { return report::payrollReportTitle(QStringLiteral("Cheques"), loaded); });
 }

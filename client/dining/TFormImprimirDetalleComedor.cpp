@@ -4,8 +4,8 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
+#include "report/loader/PayrollLines.h"
 #include "report/loader/ReportCommand.h"
-#include "ui/Dialogs.h"
 #include "ui/WindowRegistry.h"
 
 using report::Element;
@@ -19,26 +19,6 @@ const FontSpec narrow19Bold{u"Arial Narrow"_s, 19, true};
 
 const QString kFooter = u"El reporte fue procesado a partir de datos que se encuentran en el servidor situado en la ORDU; "
                         "registrados por la Comisión de Calificación y del Responsable Tomas Rendel"_s;
-
-void declareColumns(RowSet& rows)
-{
-    rows.addTextColumn(u"kem"_s, 50);
-    rows.addTextColumn(u"mes"_s, 50);
-    rows.addTextColumn(u"dias"_s, 50);
-    rows.addIntegerColumn(u"monto"_s);
-    rows.addTextColumn(u"idPlanilla"_s, 20);
-    rows.addTextColumn(u"nombreCompleto"_s, 200);
-    rows.addTextColumn(u"ci"_s, 20);
-    rows.addTextColumn(u"fechaFinal"_s, 20);
-    rows.addTextColumn(u"facultad"_s, 200);
-    rows.addTextColumn(u"estadoDetallePlanilla"_s, 80);
-    rows.addTextColumn(u"cuenta"_s, 50);
-    rows.addTextColumn(u"numeroCheque"_s, 50);
-    rows.addTextColumn(u"numeroPlanilla"_s, 50);
-    rows.addTextColumn(u"recibo"_s, 50);
-    rows.keepWhole({u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta", u"numeroCheque",
-                    u"numeroPlanilla", u"recibo"});
-}
 
 report::Layout rationLayout()
 {
@@ -94,23 +74,13 @@ report::Layout rationLayout()
     return layout;
 }
 
-report::LoadRules rationRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
-                           "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
-    return rules;
-}
-
 }  // namespace
 
 TFormImprimirDetalleComedor::TFormImprimirDetalleComedor() : RLReport1(rationLayout())
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    declareColumns(MemDataset1);
+    payrolllines::declareColumns(MemDataset1,
+                                 {50, 50, 50, payrolllines::integer, 50, 20, 200, 20, 20, 200, 80, 50, 50, 50, 0});
 }
 
 void TFormImprimirDetalleComedor::RLDBText5BeforePrint(QString& text)
@@ -154,13 +124,12 @@ TFormImprimirDetalleComedor& FormImprimirDetalleComedor()
 
 void ImprimirDetalleComedor(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (estadoPlanilla != u"PROCESADO" && estadoPlanilla != u"VERIFICADO") {
-        dialogs().message(u"La planilla no se procesado!!!"_s);
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
         return;
-    }
     TFormImprimirDetalleComedor& form = FormImprimirDetalleComedor();
     report::previewLoaded(
         [&] { return PostForm(u"/imprimirDetalleComedor.php"_s, {u"idPlanilla="_s + idPlanilla}); },
-        form.MemDataset1, rationRules(), [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        form.MemDataset1, payrolllines::rules(form.MemDataset1),
+        [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
         [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Ración para comensales"_s, loaded); });
 }

@@ -4,6 +4,7 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
+#include "report/loader/PayrollLines.h"
 #include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
 
@@ -20,27 +21,15 @@ constexpr double smallestCiFont = 7;
 // A faculty name longer than its box shrinks before it loses a letter.
 constexpr double smallestFacultyFont = 9;
 
+// The payroll lines with the ticket's own columns: the line's identifier, its pickup date
+// and time (fechaTicket) and the day it groups under (fecha).
 void declareColumns(RowSet& rows)
 {
     rows.addTextColumn(u"idDetallePlanilla"_s, 50);
-    rows.addTextColumn(u"kem"_s, 50);
-    rows.addTextColumn(u"mes"_s, 50);
-    rows.addTextColumn(u"dias"_s, 50);
-    rows.addIntegerColumn(u"monto"_s);
-    rows.addTextColumn(u"idPlanilla"_s, 50);
-    rows.addTextColumn(u"nombreCompleto"_s, 200);
-    rows.addTextColumn(u"ci"_s, 50);
-    rows.addTextColumn(u"fechaFinal"_s, 15);
-    rows.addTextColumn(u"facultad"_s, 200);
-    rows.addTextColumn(u"estadoDetallePlanilla"_s, 80);
-    rows.addTextColumn(u"cuenta"_s, 20);
-    rows.addTextColumn(u"numeroCheque"_s, 20);
-    rows.addTextColumn(u"numeroPlanilla"_s, 20);
-    rows.addTextColumn(u"fechaTicket"_s, 20);
-    rows.addTextColumn(u"recibo"_s, 50);
+    rows.keepWhole({u"idDetallePlanilla"});
+    payrolllines::declareColumns(rows, {50, 50, 50, payrolllines::integer, 50, 50, 200, 50, 15, 200, 80, 20, 20, 20,
+                                        20});
     rows.addTextColumn(u"fecha"_s, 10);
-    rows.keepWhole({u"idDetallePlanilla", u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta",
-                    u"numeroCheque", u"numeroPlanilla", u"recibo"});
 }
 
 report::Layout ticketLayout()
@@ -90,14 +79,11 @@ report::Layout ticketLayout()
     return layout;
 }
 
-report::LoadRules ticketRules()
+report::LoadRules ticketRules(const RowSet& rows)
 {
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
-                           "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla", "fechaTicket", "fecha"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
+    report::LoadRules rules = payrolllines::rules(rows);
+    rules.keys.emplace_back(u"fechaTicket"_s, u"fechaTicket"_s);
+    rules.keys.emplace_back(u"fecha"_s, u"fecha"_s);
     return rules;
 }
 
@@ -150,7 +136,7 @@ void ImprimirTicket(const QString& idPlanilla)
     TFormImprimirTicket& form = FormImprimirTicket();
     // Only this payroll's tickets: after a failure or an empty answer the preview is empty.
     report::previewLoaded([&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); },
-                          form.MemDataset1, ticketRules(),
+                          form.MemDataset1, ticketRules(form.MemDataset1),
                           [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
                           [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Tickets"_s, loaded); });
 }

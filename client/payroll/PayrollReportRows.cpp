@@ -7,60 +7,10 @@
 #include "report/RowSetRows.h"
 #include "rows/RowSet.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 
 namespace payrollreport {
-
-void declareDetailColumns(RowSet& rows, const DetailSizes& s)
-{
-    // Codes, identifiers and numbers (whole) fail the load when too long; names may be cut.
-    enum Fit { Cut, Whole };
-    const auto text = [&rows](const char16_t* name, int size, Fit fit) {
-        if (size > 0) {
-            const QString column = QString::fromUtf16(name);
-            rows.addTextColumn(column, size);
-            if (fit == Whole)
-                rows.keepWhole({column});
-        }
-    };
-    text(u"kem", s.kem, Whole);
-    text(u"mes", s.mes, Whole);
-    text(u"dias", s.dias, Whole);
-    if (s.monto)
-        rows.addIntegerColumn(u"monto"_s);
-    text(u"recibo", s.recibo, Whole);
-    text(u"idPlanilla", s.idPlanilla, Whole);
-    text(u"nombreCompleto", s.nombreCompleto, Cut);
-    text(u"ci", s.ci, Whole);
-    text(u"fechaFinal", s.fechaFinal, Cut);
-    text(u"facultad", s.facultad, Cut);
-    text(u"estadoDetallePlanilla", s.estadoDetallePlanilla, Whole);
-    text(u"cuenta", s.cuenta, Whole);
-    text(u"numeroCheque", s.numeroCheque, Whole);
-    text(u"numeroPlanilla", s.numeroPlanilla, Whole);
-    text(u"fechaTicket", s.fechaTicket, Cut);
-}
-
-report::LoadRules detailRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
-                           "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
-    return rules;
-}
-
-bool processedOrShowMessage(const QString& estadoPlanilla)
-{
-    if (estadoPlanilla == u"PROCESADO" || estadoPlanilla == u"VERIFICADO")
-        return true;
-    dialogs().message(u"La planilla no se procesado!!!"_s);
-    return false;
-}
 
 QString previewTitle(const QString& report, const QString& idPlanilla, const report::RowSource& loaded)
 {
@@ -85,10 +35,11 @@ void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& 
                           [&](const report::RowSource& loaded) { return previewTitle(title, idPlanilla, loaded); });
 }
 
-DetailReport::DetailReport(report::Layout layout, const DetailSizes& sizes) : RLReport1(std::move(layout))
+DetailReport::DetailReport(report::Layout layout, const payrolllines::ColumnSizes& sizes)
+    : RLReport1(std::move(layout))
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    declareDetailColumns(MemDataset1, sizes);
+    payrolllines::declareColumns(MemDataset1, sizes);
 }
 
 report::Document DetailReport::prepare(const QDateTime& printedAt) const
@@ -102,11 +53,11 @@ report::Document DetailReport::prepare(const report::RowSource& rows, const QDat
 }
 
 void DetailReport::printPayroll(const QString& endpoint, const QString& idPlanilla, const QString& estadoPlanilla,
-                                const QString& title, const report::LoadRules& rules)
+                                const QString& title)
 {
-    if (!processedOrShowMessage(estadoPlanilla))
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
         return;
-    loadAndPreview(endpoint, idPlanilla, MemDataset1, rules,
+    loadAndPreview(endpoint, idPlanilla, MemDataset1, payrolllines::rules(MemDataset1),
                    [this](const report::RowSource& loaded) { return prepare(loaded); }, title);
 }
 

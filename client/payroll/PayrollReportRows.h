@@ -4,6 +4,7 @@
 #include "report/Layout.h"
 #include "report/ListColumns.h"
 #include "report/Paginate.h"
+#include "report/loader/PayrollLines.h"
 #include "report/loader/ReportCommand.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/RowSet.h"
@@ -14,25 +15,9 @@
 
 #include <functional>
 
-// What the payroll reports share: the payroll detail columns, the state gate, the report
-// holder with its load and preview, and the pieces of their layouts.
+// What the payroll reports share: the report holder with its load and preview, and the
+// pieces of their layouts. The lines they print are payrolllines'.
 namespace payrollreport {
-
-// Sizes in bytes of the payroll detail columns of one report window; 0 leaves a column out.
-// monto is an integer column wherever it is declared.
-struct DetailSizes {
-    int kem, mes, dias;
-    bool monto;
-    int recibo, idPlanilla, nombreCompleto, ci, fechaFinal, facultad, estadoDetallePlanilla,
-        cuenta, numeroCheque, numeroPlanilla, fechaTicket;
-};
-void declareDetailColumns(RowSet& rows, const DetailSizes& sizes);
-
-// The thirteen keys of the payroll detail answer, monto a whole number of bolivianos.
-report::LoadRules detailRules();
-
-// Whether the state lets a report be printed; otherwise shows "La planilla no se procesado!!!".
-bool processedOrShowMessage(const QString& estadoPlanilla);
 
 // The preview's title (and the export's file name): the report, the payroll's number and its
 // month, from the payroll list, or from the loaded rows when the list does not have it.
@@ -44,7 +29,7 @@ QString previewTitle(const QString& report, const QString& idPlanilla, const rep
 void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
                     const report::LoadRules& rules, const report::PrepareLoaded& prepare, const QString& title);
 
-// A payroll report that is never shown as a window: the payroll detail rows of its last load
+// A payroll report that is never shown as a window: the payroll lines of its last load
 // and its layout, printed with the list hooks. Each report is a class of its own name so that
 // the window registry holds one of each.
 class DetailReport {
@@ -58,13 +43,13 @@ public:
     report::Document prepare(const report::RowSource& rows,
                              const QDateTime& printedAt = QDateTime::currentDateTime()) const;
 
-    // Loads the rows of a processed or verified payroll from the endpoint and opens the
+    // Loads the lines of a processed or verified payroll from the endpoint and opens the
     // preview; another state only gets the gate's message.
     void printPayroll(const QString& endpoint, const QString& idPlanilla, const QString& estadoPlanilla,
-                      const QString& title, const report::LoadRules& rules = detailRules());
+                      const QString& title);
 
 protected:
-    DetailReport(report::Layout layout, const DetailSizes& sizes);
+    DetailReport(report::Layout layout, const payrolllines::ColumnSizes& sizes);
 };
 
 // The faculty lists (total, bank, month detail): the common page header with the titles and

@@ -31,7 +31,8 @@ report::Layout reportLayout()
 
 } // namespace
 
-TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco() : DetailReport(reportLayout(), {50, 50, 10, true, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0})
+TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco()
+    : DetailReport(reportLayout(), {50, 50, 10, payrolllines::integer, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0})
 {
 }
 

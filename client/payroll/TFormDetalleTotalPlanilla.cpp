@@ -31,7 +31,8 @@ report::Layout totalLayout()
 
 } // namespace
 
-TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla() : DetailReport(totalLayout(), {50, 10, 10, true, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0})
+TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla()
+    : DetailReport(totalLayout(), {50, 10, 10, payrolllines::integer, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0})
 {
 }
 

@@ -27,7 +27,8 @@ report::Layout reportLayout()
 
 } // namespace
 
-TFormImprimirDetalleMes::TFormImprimirDetalleMes() : DetailReport(reportLayout(), {50, 50, 50, true, 50, 20, 200, 50, 20, 200, 80, 20, 20, 20, 50})
+TFormImprimirDetalleMes::TFormImprimirDetalleMes()
+    : DetailReport(reportLayout(), {50, 50, 50, payrolllines::integer, 50, 20, 200, 50, 20, 200, 80, 20, 20, 20, 50})
 {
 }
 

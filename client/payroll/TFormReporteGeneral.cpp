@@ -54,18 +54,10 @@ report::Layout generalLayout()
     return layout;
 }
 
-report::LoadRules generalRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "recibo", "nombreCompleto", "ci"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    return rules;
-}
-
 } // namespace
 
-TFormReporteGeneral::TFormReporteGeneral() : DetailReport(generalLayout(), {50, 50, 10, false, 30, 0, 200, 30, 0, 0, 0, 0, 0, 0, 0})
+TFormReporteGeneral::TFormReporteGeneral()
+    : DetailReport(generalLayout(), {50, 50, 10, 0, 30, 0, 200, 30, 0, 0, 0, 0, 0, 0, 0})
 {
 }
 
@@ -76,5 +68,5 @@ TFormReporteGeneral& FormReporteGeneral()
 
 void ReporteGeneral(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    FormReporteGeneral().printPayroll(u"/reporteGeneral.php"_s, idPlanilla, estadoPlanilla, u"Racion para comensales"_s, generalRules());
+    FormReporteGeneral().printPayroll(u"/reporteGeneral.php"_s, idPlanilla, estadoPlanilla, u"Racion para comensales"_s);
 }
