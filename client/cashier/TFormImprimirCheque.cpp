@@ -79,29 +79,29 @@ report::Layout chequeLayout()
     e.push_back(Element::label(296, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
     e.push_back(Element::label(96, 32, QStringLiteral("Desembolso:"), narrow15Bold));
     e.push_back(Element::label(296, 32, QStringLiteral("Desembolso:"), narrow15Bold));
-    e.push_back(Element::dataText(192, 34, QStringLiteral("numeroPlanilla"), arial15));
-    e.push_back(Element::dataText(408, 34, QStringLiteral("numeroPlanilla"), arial15));
+    e.push_back(Element::dataText(192, 34, payrolllines::numeroPlanilla, arial15));
+    e.push_back(Element::dataText(408, 34, payrolllines::numeroPlanilla, arial15));
     e.push_back(Element::label(576, 32, QStringLiteral("N°Cheque:"), narrow15Bold));
-    e.push_back(Element::dataText(648, 34, QStringLiteral("numeroCheque"), arial15));
+    e.push_back(Element::dataText(648, 34, payrolllines::numeroCheque, arial15));
     e.push_back(Element::label(96, 56, QStringLiteral("Planilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(192, 58, QStringLiteral("mes"), arial15)
+    e.push_back(Element::dataText(192, 58, payrolllines::mes, arial15)
                     .boxWidth(stubRight - 192).shrinkable(smallestFont).named(QStringLiteral("RLDBText12")));
     e.push_back(Element::label(576, 4, QStringLiteral("PLanilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(672, 6, QStringLiteral("mes"), arial15)
+    e.push_back(Element::dataText(672, 6, payrolllines::mes, arial15)
                     .boxWidth(chequeRight - 672).shrinkable(smallestFont).named(QStringLiteral("RLDBText11")));
     e.push_back(Element::label(296, 56, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(392, 58, QStringLiteral("facultad"), arial15)
+    e.push_back(Element::dataText(392, 58, payrolllines::facultad, arial15)
                     .boxWidth(chequeRight - 392).shrinkable(smallestFont));
     e.push_back(Element::label(296, 80, QStringLiteral("Páguese a la orden de:"), narrow15Bold));
     e.push_back(Element::label(584, 80, QStringLiteral("N° C.I.:"), narrow15));
-    e.push_back(Element::dataText(632, 82, QStringLiteral("ci"), arial15)
+    e.push_back(Element::dataText(632, 82, payrolllines::ci, arial15)
                     .boxWidth(chequeRight - 632).shrinkable(smallestFont));
-    e.push_back(Element::dataText(296, 104, QStringLiteral("nombreCompleto"), arial15)
+    e.push_back(Element::dataText(296, 104, payrolllines::nombreCompleto, arial15)
                     .boxWidth(chequeRight - 296).shrinkable(smallestFont));
     e.push_back(Element::label(296, 132, QStringLiteral("La suma de:"), arial15));
-    e.push_back(Element::dataText(400, 128, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::dataText(400, 128, payrolllines::monto, arial21Bold).masked(amountMask));
     e.push_back(Element::label(296, 152, QStringLiteral("Son:"), narrow15));
-    e.push_back(Element::dataText(336, 154, QStringLiteral("monto"), arial15)
+    e.push_back(Element::dataText(336, 154, payrolllines::monto, arial15)
                     .boxWidth(296).boxHeight(216 - 154 - 2).wrapped().shrinkable(smallestFont)
                     .named(QStringLiteral("RLDBText13")));
     e.push_back(Element::systemInfo(496, 216, report::SystemInfo::Date, arial15));
@@ -114,14 +114,14 @@ report::Layout chequeLayout()
     e.push_back(Element::label(496, 280, QStringLiteral("DIR. KORVA"), arial13));
     e.push_back(Element::label(616, 280, QStringLiteral(" Jefe. Velunda"), arial13));
     e.push_back(Element::label(8, 96, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 120, QStringLiteral("facultad"), arial15)
+    e.push_back(Element::dataText(8, 120, payrolllines::facultad, arial15)
                     .boxWidth(stubRight - 8).shrinkable(smallestFont));
     e.push_back(Element::label(8, 144, QStringLiteral("N° C.I.:"), narrow15Bold));
-    e.push_back(Element::dataText(65, 146, QStringLiteral("ci"), arial15));
+    e.push_back(Element::dataText(65, 146, payrolllines::ci, arial15));
     e.push_back(Element::label(8, 184, QStringLiteral("Nombre Completo:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 208, QStringLiteral("nombreCompleto"), arial15)
+    e.push_back(Element::dataText(8, 208, payrolllines::nombreCompleto, arial15)
                     .boxWidth(264).shrinkable(smallestFont));
-    e.push_back(Element::dataText(88, 240, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::dataText(88, 240, payrolllines::monto, arial21Bold).masked(amountMask));
     e.push_back(Element::systemInfo(96, 280, report::SystemInfo::Date, arial15));
     layout.detail = std::move(band);
     // The page number goes in a narrower bottom margin, so that three cheques still fit a

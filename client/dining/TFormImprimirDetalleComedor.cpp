@@ -30,13 +30,13 @@ report::Layout rationLayout()
     header.institution = false;
     header.titles = QStringList{u"RACION PARA COMENSALES"_s};
     header.barcode = report::BarcodeKind::Code128B;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     header.monthElement = u"RLDBText5"_s;
     header.monthFont = narrow19Bold;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     report::Group faculty;
-    faculty.field = u"facultad"_s;
+    faculty.field = payrolllines::facultad;
     faculty.newPage = true;
     faculty.header = dining::facultyGroupHeader({{0, u"N°"_s},
                                                  {32, u"Nombre completo"_s},
@@ -52,10 +52,10 @@ report::Layout rationLayout()
     detail.height = 26;
     auto& e = detail.elements;
     e.push_back(Element::systemInfo(0, 4, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
-    e.push_back(Element::dataText(32, 4, u"nombreCompleto"_s).boxWidth(326));
-    e.push_back(Element::dataText(362, 4, u"ci"_s).boxWidth(80));
-    e.push_back(Element::dataText(446, 4, u"recibo"_s).boxWidth(70));
-    e.push_back(Element::dataText(520, 4, u"dias"_s).boxWidth(34).aligned(Qt::AlignRight));
+    e.push_back(Element::dataText(32, 4, payrolllines::nombreCompleto).boxWidth(326));
+    e.push_back(Element::dataText(362, 4, payrolllines::ci).boxWidth(80));
+    e.push_back(Element::dataText(446, 4, payrolllines::recibo).boxWidth(70));
+    e.push_back(Element::dataText(520, 4, payrolllines::dias).boxWidth(34).aligned(Qt::AlignRight));
     e.push_back(Element::label(560, 4, u"-"_s).named(u"RLLabel10"_s));
     e.push_back(Element::label(572, 4, u"2"_s).named(u"RLLabel11"_s));
     e.push_back(Element::label(586, 4, u"="_s).named(u"RLLabel12"_s));
@@ -66,7 +66,7 @@ report::Layout rationLayout()
     report::Band summary;
     summary.height = 30;
     summary.elements.push_back(Element::label(0, 8, u"Cantidad total de Becarios 2022"_s, narrow15Bold));
-    summary.elements.push_back(Element::result(260, 8, report::ResultKind::Count, u"ci"_s, narrow15Bold));
+    summary.elements.push_back(Element::result(260, 8, report::ResultKind::Count, payrolllines::ci, narrow15Bold));
     layout.summary = summary;
 
     layout.pageFooter = report::pageFooterSentenceBand(layout, kFooter, FontSpec{u"Arial"_s, 12});

@@ -41,7 +41,7 @@ report::Layout ticketLayout()
     report::PageHeaderOptions header;
     header.titles = QStringList{u"Detalle de Tickets para recojo de productos"_s};
     header.barcode = report::BarcodeKind::Ean128B;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     header.monthElement = u"RLDBText3"_s;
     header.monthFont = FontSpec{u"Arial"_s, 16};
     layout.pageHeader = report::pageHeaderBand(layout, header);
@@ -53,7 +53,7 @@ report::Layout ticketLayout()
     report::Band heading;
     heading.height = 56;
     heading.elements.push_back(Element::label(0, 4, u"Detalle de becarios para la fecha:"_s, narrow16Bold));
-    heading.elements.push_back(Element::dataText(236, 4, u"fechaTicket"_s, narrow16Bold).named(u"RLDBText1"_s));
+    heading.elements.push_back(Element::dataText(236, 4, payrolllines::fechaTicket, narrow16Bold).named(u"RLDBText1"_s));
     // The faculty gets the room a whole faculty name needs; a long student name gives way.
     const std::pair<double, QString> titles[] = {{0, u"N°"_s},         {32, u"Nombre Completo"_s},
                                                  {256, u"C.I."_s},     {314, u"Cod. KEM"_s},
@@ -68,11 +68,11 @@ report::Layout ticketLayout()
     detail.height = 22;
     auto& e = detail.elements;
     e.push_back(Element::systemInfo(0, 2, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
-    e.push_back(Element::dataText(32, 2, u"nombreCompleto"_s).boxWidth(220));
-    e.push_back(Element::dataText(256, 2, u"ci"_s).boxWidth(54).shrinkable(smallestCiFont));
-    e.push_back(Element::dataText(314, 2, u"kem"_s).boxWidth(70));
-    e.push_back(Element::dataText(388, 2, u"facultad"_s).boxWidth(247).shrinkable(smallestFacultyFont));
-    e.push_back(Element::dataText(639, 2, u"fechaTicket"_s).boxWidth(70).named(u"RLDBText5"_s));
+    e.push_back(Element::dataText(32, 2, payrolllines::nombreCompleto).boxWidth(220));
+    e.push_back(Element::dataText(256, 2, payrolllines::ci).boxWidth(54).shrinkable(smallestCiFont));
+    e.push_back(Element::dataText(314, 2, payrolllines::kem).boxWidth(70));
+    e.push_back(Element::dataText(388, 2, payrolllines::facultad).boxWidth(247).shrinkable(smallestFacultyFont));
+    e.push_back(Element::dataText(639, 2, payrolllines::fechaTicket).boxWidth(70).named(u"RLDBText5"_s));
     e.push_back(Element::rule(0, 20, 709));
     layout.detail = detail;
     report::addPageNumbers(layout);
@@ -82,7 +82,7 @@ report::Layout ticketLayout()
 report::LoadRules ticketRules(const RowSet& rows)
 {
     report::LoadRules rules = payrolllines::rules(rows);
-    rules.keys.emplace_back(u"fechaTicket"_s, u"fechaTicket"_s);
+    rules.keys.emplace_back(payrolllines::fechaTicket, payrolllines::fechaTicket);
     rules.keys.emplace_back(u"fecha"_s, u"fecha"_s);
     return rules;
 }

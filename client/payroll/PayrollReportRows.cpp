@@ -81,7 +81,7 @@ constexpr double rowHeight = 20;
 const report::ListColumn& amountColumn(const std::vector<report::ListColumn>& columns)
 {
     for (const report::ListColumn& c : columns)
-        if (c.field == u"monto")
+        if (c.field == payrolllines::monto)
             return c;
     return columns.back();
 }
@@ -99,7 +99,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     report::PageHeaderOptions header;
     header.titles = rules.titles;
     header.barcode = rules.barcode;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
@@ -109,7 +109,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     groupHeader.height = 56;
     auto& h = groupHeader.elements;
     h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
-    h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
+    h.push_back(Element::dataText(80, 4, payrolllines::facultad, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
     h.push_back(Element::rule(0, 30, width));
     for (const report::ListColumn& c : rules.columns) {
         Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
@@ -120,7 +120,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     h.push_back(Element::rule(0, 54, width));
 
     report::Group faculty;
-    faculty.field = u"facultad"_s;
+    faculty.field = payrolllines::facultad;
     faculty.newPage = true;
     faculty.header = std::move(groupHeader);
     faculty.continuedElement = u"facultadGrupo"_s;
@@ -128,7 +128,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
         report::Band groupFooter;
         groupFooter.height = 28;
         groupFooter.elements.push_back(Element::label(amount.x - 40, 6, u"Bs."_s, arial10Bold));
-        groupFooter.elements.push_back(Element::result(amount.x, 6, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+        groupFooter.elements.push_back(Element::result(amount.x, 6, report::ResultKind::Sum, payrolllines::monto, arial10Bold)
                                            .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
         faculty.footer = std::move(groupFooter);
     }
@@ -149,7 +149,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     double y = 6;
     if (rules.sums) {
         summary.elements.push_back(Element::label(amount.x - 40, y, u"Bs."_s, arial10Bold));
-        summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+        summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, payrolllines::monto, arial10Bold)
                                        .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
         y += 22;
     }

@@ -16,12 +16,12 @@ report::Layout reportLayout()
     rules.marginBottomMm = 25;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 282},
-        {u"C.I."_s, u"ci"_s, 316, 80},
-        {u"Días"_s, u"dias"_s, 398, 40, Qt::AlignRight},
-        {u"Monto(Bs.)"_s, u"monto"_s, 440, 80, Qt::AlignRight},
-        {u"Recibo"_s, u"recibo"_s, 530, 80},
-        {u"Cuenta"_s, u"cuenta"_s, 612, 164},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 282},
+        {u"C.I."_s, payrolllines::ci, 316, 80},
+        {u"Días"_s, payrolllines::dias, 398, 40, Qt::AlignRight},
+        {u"Monto(Bs.)"_s, payrolllines::monto, 440, 80, Qt::AlignRight},
+        {u"Recibo"_s, payrolllines::recibo, 530, 80},
+        {u"Cuenta"_s, payrolllines::cuenta, 612, 164},
     };
     rules.sums = true;
     // the office's bank form prints the count with the amount mask

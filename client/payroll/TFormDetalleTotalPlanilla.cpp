@@ -16,14 +16,14 @@ report::Layout totalLayout()
     rules.marginBottomMm = 20;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 262},
-        {u"C.I."_s, u"ci"_s, 296, 70, Qt::AlignRight},
-        {u"Días"_s, u"dias"_s, 368, 40, Qt::AlignRight},
-        {u"Monto (Bs)"_s, u"monto"_s, 410, 76, Qt::AlignRight},
-        {u"N° Cheq."_s, u"numeroCheque"_s, 490, 60, Qt::AlignHCenter},
-        {u"Recibo"_s, u"recibo"_s, 552, 70, Qt::AlignHCenter},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 262},
+        {u"C.I."_s, payrolllines::ci, 296, 70, Qt::AlignRight},
+        {u"Días"_s, payrolllines::dias, 368, 40, Qt::AlignRight},
+        {u"Monto (Bs)"_s, payrolllines::monto, 410, 76, Qt::AlignRight},
+        {u"N° Cheq."_s, payrolllines::numeroCheque, 490, 60, Qt::AlignHCenter},
+        {u"Recibo"_s, payrolllines::recibo, 552, 70, Qt::AlignHCenter},
         // the last column is for the signature: its heading is printed in white
-        {u"Firma"_s, u"cuenta"_s, 626, 150, Qt::AlignLeft, QString(), true},
+        {u"Firma"_s, payrolllines::cuenta, 626, 150, Qt::AlignLeft, QString(), true},
     };
     rules.sums = true;
     return payrollreport::facultyListLayout(rules);

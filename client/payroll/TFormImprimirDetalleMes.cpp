@@ -15,11 +15,11 @@ report::Layout reportLayout()
     rules.barcode = report::BarcodeKind::Ean128B;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 292},
-        {u"C.I."_s, u"ci"_s, 326, 90},
-        {u"Cod. Kem"_s, u"kem"_s, 418, 100},
-        {u"Recibo"_s, u"recibo"_s, 520, 100},
-        {u"Fec. Con. Beca"_s, u"fechaFinal"_s, 622, 154},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 292},
+        {u"C.I."_s, payrolllines::ci, 326, 90},
+        {u"Cod. Kem"_s, payrolllines::kem, 418, 100},
+        {u"Recibo"_s, payrolllines::recibo, 520, 100},
+        {u"Fec. Con. Beca"_s, payrolllines::fechaFinal, 622, 154},
     };
     rules.sums = false;
     return payrollreport::facultyListLayout(rules);

@@ -27,7 +27,7 @@ report::Layout generalLayout()
     header.institution = false;
     header.titles = {u"RACION PARA COMENSALES"_s};
     header.barcode = report::BarcodeKind::Code128B;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
@@ -43,9 +43,9 @@ report::Layout generalLayout()
     detail.height = rowHeight;
     auto& d = detail.elements;
     d.push_back(Element::systemInfo(cNro.x, 4, report::SystemInfo::DetailCount).boxWidth(cNro.width).named(u"nro"_s));
-    d.push_back(Element::dataText(cNombre.x, 4, u"nombreCompleto"_s).boxWidth(cNombre.width));
-    d.push_back(Element::dataText(cCi.x, 4, u"ci"_s).boxWidth(cCi.width));
-    d.push_back(Element::dataText(cRecibo.x, 4, u"recibo"_s).boxWidth(cRecibo.width));
+    d.push_back(Element::dataText(cNombre.x, 4, payrolllines::nombreCompleto).boxWidth(cNombre.width));
+    d.push_back(Element::dataText(cCi.x, 4, payrolllines::ci).boxWidth(cCi.width));
+    d.push_back(Element::dataText(cRecibo.x, 4, payrolllines::recibo).boxWidth(cRecibo.width));
     // every holder of this list eats two rations: the loaded days are not printed
     d.push_back(Element::label(cDias.x, 4, u"2"_s).boxWidth(cDias.width));
     d.push_back(Element::rule(0, rowHeight - 1, width));

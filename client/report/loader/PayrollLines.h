@@ -16,6 +16,24 @@ class RowSet;
 // payroll may be printed.
 namespace payrolllines {
 
+// The names of the lines' fields: the answer's keys and the columns and layout fields of the
+// reports that print them.
+inline const QString kem = QStringLiteral("kem");
+inline const QString mes = QStringLiteral("mes");
+inline const QString dias = QStringLiteral("dias");
+inline const QString monto = QStringLiteral("monto");
+inline const QString recibo = QStringLiteral("recibo");
+inline const QString idPlanilla = QStringLiteral("idPlanilla");
+inline const QString nombreCompleto = QStringLiteral("nombreCompleto");
+inline const QString ci = QStringLiteral("ci");
+inline const QString fechaFinal = QStringLiteral("fechaFinal");
+inline const QString facultad = QStringLiteral("facultad");
+inline const QString estadoDetallePlanilla = QStringLiteral("estadoDetallePlanilla");
+inline const QString cuenta = QStringLiteral("cuenta");
+inline const QString numeroCheque = QStringLiteral("numeroCheque");
+inline const QString numeroPlanilla = QStringLiteral("numeroPlanilla");
+inline const QString fechaTicket = QStringLiteral("fechaTicket");
+
 // A size that declares an integer column instead of a text column.
 inline constexpr int integer = -1;
 
