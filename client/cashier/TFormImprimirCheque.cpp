@@ -1,6 +1,5 @@
 #include "cashier/TFormImprimirCheque.h"
 
-#include <QCursor>  // WaitCursor needs the complete type
 #include <QPainter>
 
 #include "backend/LoadJsonRows.h"
@@ -10,10 +9,9 @@
 #include "report/Logo.h"
 #include "report/PageBands.h"
 #include "report/RowSetRows.h"
-#include "report/loader/ReportLoader.h"
+#include "report/loader/PayrollLines.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Dialogs.h"
-#include "ui/WaitCursor.h"
 
 #include <limits>
 
@@ -64,26 +62,6 @@ std::optional<int> strictInteger(const QString& text)
     return int(*value);
 }
 
-// The columns of the cheque rows.
-void declareColumns(RowSet& rows)
-{
-    rows.addTextColumn(QStringLiteral("kem"), 50);
-    rows.addTextColumn(QStringLiteral("mes"), 50);
-    rows.addTextColumn(QStringLiteral("dias"), 50);
-    rows.addIntegerColumn(QStringLiteral("monto"));
-    rows.addTextColumn(QStringLiteral("recibo"), 50);
-    rows.addIntegerColumn(QStringLiteral("idPlanilla"));
-    rows.addTextColumn(QStringLiteral("nombreCompleto"), 200);
-    rows.addTextColumn(QStringLiteral("ci"), 20);
-    rows.addTextColumn(QStringLiteral("fechaFinal"), 15);
-    rows.addTextColumn(QStringLiteral("facultad"), 200);
-    rows.addTextColumn(QStringLiteral("estadoDetallePlanilla"), 50);
-    rows.addTextColumn(QStringLiteral("cuenta"), 20);
-    rows.addTextColumn(QStringLiteral("numeroCheque"), 4);
-    rows.addTextColumn(QStringLiteral("numeroPlanilla"), 4);
-    rows.keepWhole({u"kem", u"mes", u"dias", u"recibo", u"ci", u"cuenta", u"numeroCheque", u"numeroPlanilla"});
-}
-
 report::Layout chequeLayout()
 {
     report::Layout layout;
@@ -101,29 +79,29 @@ report::Layout chequeLayout()
     e.push_back(Element::label(296, 4, QStringLiteral("Universidad Orvante"), narrow15Bold));
     e.push_back(Element::label(96, 32, QStringLiteral("Desembolso:"), narrow15Bold));
     e.push_back(Element::label(296, 32, QStringLiteral("Desembolso:"), narrow15Bold));
-    e.push_back(Element::dataText(192, 34, QStringLiteral("numeroPlanilla"), arial15));
-    e.push_back(Element::dataText(408, 34, QStringLiteral("numeroPlanilla"), arial15));
+    e.push_back(Element::dataText(192, 34, payrolllines::numeroPlanilla, arial15));
+    e.push_back(Element::dataText(408, 34, payrolllines::numeroPlanilla, arial15));
     e.push_back(Element::label(576, 32, QStringLiteral("N°Cheque:"), narrow15Bold));
-    e.push_back(Element::dataText(648, 34, QStringLiteral("numeroCheque"), arial15));
+    e.push_back(Element::dataText(648, 34, payrolllines::numeroCheque, arial15));
     e.push_back(Element::label(96, 56, QStringLiteral("Planilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(192, 58, QStringLiteral("mes"), arial15)
+    e.push_back(Element::dataText(192, 58, payrolllines::mes, arial15)
                     .boxWidth(stubRight - 192).shrinkable(smallestFont).named(QStringLiteral("RLDBText12")));
     e.push_back(Element::label(576, 4, QStringLiteral("PLanilla R.N.:"), narrow15Bold));
-    e.push_back(Element::dataText(672, 6, QStringLiteral("mes"), arial15)
+    e.push_back(Element::dataText(672, 6, payrolllines::mes, arial15)
                     .boxWidth(chequeRight - 672).shrinkable(smallestFont).named(QStringLiteral("RLDBText11")));
     e.push_back(Element::label(296, 56, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(392, 58, QStringLiteral("facultad"), arial15)
+    e.push_back(Element::dataText(392, 58, payrolllines::facultad, arial15)
                     .boxWidth(chequeRight - 392).shrinkable(smallestFont));
     e.push_back(Element::label(296, 80, QStringLiteral("Páguese a la orden de:"), narrow15Bold));
     e.push_back(Element::label(584, 80, QStringLiteral("N° C.I.:"), narrow15));
-    e.push_back(Element::dataText(632, 82, QStringLiteral("ci"), arial15)
+    e.push_back(Element::dataText(632, 82, payrolllines::ci, arial15)
                     .boxWidth(chequeRight - 632).shrinkable(smallestFont));
-    e.push_back(Element::dataText(296, 104, QStringLiteral("nombreCompleto"), arial15)
+    e.push_back(Element::dataText(296, 104, payrolllines::nombreCompleto, arial15)
                     .boxWidth(chequeRight - 296).shrinkable(smallestFont));
     e.push_back(Element::label(296, 132, QStringLiteral("La suma de:"), arial15));
-    e.push_back(Element::dataText(400, 128, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::dataText(400, 128, payrolllines::monto, arial21Bold).masked(amountMask));
     e.push_back(Element::label(296, 152, QStringLiteral("Son:"), narrow15));
-    e.push_back(Element::dataText(336, 154, QStringLiteral("monto"), arial15)
+    e.push_back(Element::dataText(336, 154, payrolllines::monto, arial15)
                     .boxWidth(296).boxHeight(216 - 154 - 2).wrapped().shrinkable(smallestFont)
                     .named(QStringLiteral("RLDBText13")));
     e.push_back(Element::systemInfo(496, 216, report::SystemInfo::Date, arial15));
@@ -136,14 +114,14 @@ report::Layout chequeLayout()
     e.push_back(Element::label(496, 280, QStringLiteral("DIR. KORVA"), arial13));
     e.push_back(Element::label(616, 280, QStringLiteral(" Jefe. Velunda"), arial13));
     e.push_back(Element::label(8, 96, QStringLiteral("Beca Comedor:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 120, QStringLiteral("facultad"), arial15)
+    e.push_back(Element::dataText(8, 120, payrolllines::facultad, arial15)
                     .boxWidth(stubRight - 8).shrinkable(smallestFont));
     e.push_back(Element::label(8, 144, QStringLiteral("N° C.I.:"), narrow15Bold));
-    e.push_back(Element::dataText(65, 146, QStringLiteral("ci"), arial15));
+    e.push_back(Element::dataText(65, 146, payrolllines::ci, arial15));
     e.push_back(Element::label(8, 184, QStringLiteral("Nombre Completo:"), narrow15Bold));
-    e.push_back(Element::dataText(8, 208, QStringLiteral("nombreCompleto"), arial15)
+    e.push_back(Element::dataText(8, 208, payrolllines::nombreCompleto, arial15)
                     .boxWidth(264).shrinkable(smallestFont));
-    e.push_back(Element::dataText(88, 240, QStringLiteral("monto"), arial21Bold).masked(amountMask));
+    e.push_back(Element::dataText(88, 240, payrolllines::monto, arial21Bold).masked(amountMask));
     e.push_back(Element::systemInfo(96, 280, report::SystemInfo::Date, arial15));
     layout.detail = std::move(band);
     // The page number goes in a narrower bottom margin, so that three cheques still fit a
@@ -158,7 +136,8 @@ report::Layout chequeLayout()
 TFormImprimirCheque::TFormImprimirCheque() : RLReport1(chequeLayout())
 {
     MemDataset1.setObjectName(QStringLiteral("MemDataset1"));
-    declareColumns(MemDataset1);
+    using payrolllines::integer;
+    payrolllines::declareColumns(MemDataset1, {50, 50, 50, integer, 50, integer, 200, 20, 15, 200, 50, 20, 4, 4, 0});
 }
 
 void TFormImprimirCheque::RLDBText11BeforePrint(QString& text)
@@ -190,12 +169,12 @@ report::Hooks TFormImprimirCheque::hooks(const QDateTime& printedAt) const
 
 report::Document TFormImprimirCheque::prepare(const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
+    return prepare(report::RowSetRows(MemDataset1), printedAt);
 }
 
-report::Document TFormImprimirCheque::prepareEmpty(const QDateTime& printedAt) const
+report::Document TFormImprimirCheque::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
+    return report::Paginate(RLReport1, rows, hooks(printedAt));
 }
 
 TFormImprimirCheque& FormImprimirCheque()
@@ -203,49 +182,18 @@ TFormImprimirCheque& FormImprimirCheque()
     return windowRegistry().instance<TFormImprimirCheque>();
 }
 
-namespace {
-
-// The cheque answer: thirteen keys of the same names; monto, the amount in words, must be a
-// whole number that NumeroToLetra takes (32 bits), checked for every cheque before any row
-// replaces the cheques of an earlier payroll. An empty array leaves those rows as they were.
-report::LoadRules chequeRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci",
-                           "fechaFinal", "facultad", "idPlanilla", "cuenta", "numeroCheque",
-                           "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{QStringLiteral("monto"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
-    return rules;
-}
-
-}  // namespace
-
 void ImprimirCheque(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (estadoPlanilla != u"PROCESADO" && estadoPlanilla != u"VERIFICADO") {
-        dialogs().message(QStringLiteral("La planilla no se procesado!!!"));
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
         return;
-    }
     TFormImprimirCheque& form = FormImprimirCheque();
     // The preview shows the cheques of this payroll only: after a failed load or an answer
-    // without cheques it opens empty rather than with the cheques of an earlier payroll.
-    report::ReportLoad load;
-    {
-        WaitCursor wait;   // the request, the load and its checks
-        load = report::loadReportRows(
-            [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
-            form.MemDataset1, chequeRules());
-    }
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    const bool loaded = load.loaded();
-    report::Document cheques;
-    {
-        WaitCursor wait;   // laying out a long payroll's cheques
-        cheques = loaded ? form.prepare() : form.prepareEmpty();
-    }
-    dialogs().preview(cheques, report::payrollReportTitle(QStringLiteral("Cheques"),
-                                                          report::LoadedRows(load, form.MemDataset1)));
+    // without cheques it opens empty rather than with the cheques of an earlier payroll. The
+    // amount in words takes a whole number of 32 bits, checked for every cheque.
+    report::previewLoaded(
+        [&] { return PostForm(QStringLiteral("/imprimirCheque.php"), {QStringLiteral("idPlanilla=") + idPlanilla}); },
+        form.MemDataset1,
+        payrolllines::rules(form.MemDataset1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
+        [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        [](const report::RowSource& loaded) { return report::payrollReportTitle(QStringLiteral("Cheques"), loaded); });
 }

@@ -24,8 +24,9 @@ public:
 
     // Lays the report out over the row set, with the given print date.
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
-    // The same layout over no rows (what the preview shows after a failed load).
-    report::Document prepareEmpty(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+    // The same layout over the rows of one load (none after a failed load).
+    report::Document prepare(const report::RowSource& rows,
+                             const QDateTime& printedAt = QDateTime::currentDateTime()) const;
 
 private:
     report::Hooks hooks(const QDateTime& printedAt) const;

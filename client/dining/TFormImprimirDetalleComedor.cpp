@@ -4,8 +4,8 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
-#include "report/loader/ReportLoader.h"
-#include "ui/Dialogs.h"
+#include "report/loader/PayrollLines.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
 
 using report::Element;
@@ -20,26 +20,6 @@ const FontSpec narrow19Bold{u"Arial Narrow"_s, 19, true};
 const QString kFooter = u"El reporte fue procesado a partir de datos que se encuentran en el servidor situado en la ORDU; "
                         "registrados por la Comisión de Calificación y del Responsable Tomas Rendel"_s;
 
-void declareColumns(RowSet& rows)
-{
-    rows.addTextColumn(u"kem"_s, 50);
-    rows.addTextColumn(u"mes"_s, 50);
-    rows.addTextColumn(u"dias"_s, 50);
-    rows.addIntegerColumn(u"monto"_s);
-    rows.addTextColumn(u"idPlanilla"_s, 20);
-    rows.addTextColumn(u"nombreCompleto"_s, 200);
-    rows.addTextColumn(u"ci"_s, 20);
-    rows.addTextColumn(u"fechaFinal"_s, 20);
-    rows.addTextColumn(u"facultad"_s, 200);
-    rows.addTextColumn(u"estadoDetallePlanilla"_s, 80);
-    rows.addTextColumn(u"cuenta"_s, 50);
-    rows.addTextColumn(u"numeroCheque"_s, 50);
-    rows.addTextColumn(u"numeroPlanilla"_s, 50);
-    rows.addTextColumn(u"recibo"_s, 50);
-    rows.keepWhole({u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta", u"numeroCheque",
-                    u"numeroPlanilla", u"recibo"});
-}
-
 report::Layout rationLayout()
 {
     report::Layout layout;
@@ -50,13 +30,13 @@ report::Layout rationLayout()
     header.institution = false;
     header.titles = QStringList{u"RACION PARA COMENSALES"_s};
     header.barcode = report::BarcodeKind::Code128B;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     header.monthElement = u"RLDBText5"_s;
     header.monthFont = narrow19Bold;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     report::Group faculty;
-    faculty.field = u"facultad"_s;
+    faculty.field = payrolllines::facultad;
     faculty.newPage = true;
     faculty.header = dining::facultyGroupHeader({{0, u"N°"_s},
                                                  {32, u"Nombre completo"_s},
@@ -72,10 +52,10 @@ report::Layout rationLayout()
     detail.height = 26;
     auto& e = detail.elements;
     e.push_back(Element::systemInfo(0, 4, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
-    e.push_back(Element::dataText(32, 4, u"nombreCompleto"_s).boxWidth(326));
-    e.push_back(Element::dataText(362, 4, u"ci"_s).boxWidth(80));
-    e.push_back(Element::dataText(446, 4, u"recibo"_s).boxWidth(70));
-    e.push_back(Element::dataText(520, 4, u"dias"_s).boxWidth(34).aligned(Qt::AlignRight));
+    e.push_back(Element::dataText(32, 4, payrolllines::nombreCompleto).boxWidth(326));
+    e.push_back(Element::dataText(362, 4, payrolllines::ci).boxWidth(80));
+    e.push_back(Element::dataText(446, 4, payrolllines::recibo).boxWidth(70));
+    e.push_back(Element::dataText(520, 4, payrolllines::dias).boxWidth(34).aligned(Qt::AlignRight));
     e.push_back(Element::label(560, 4, u"-"_s).named(u"RLLabel10"_s));
     e.push_back(Element::label(572, 4, u"2"_s).named(u"RLLabel11"_s));
     e.push_back(Element::label(586, 4, u"="_s).named(u"RLLabel12"_s));
@@ -86,7 +66,7 @@ report::Layout rationLayout()
     report::Band summary;
     summary.height = 30;
     summary.elements.push_back(Element::label(0, 8, u"Cantidad total de Becarios 2022"_s, narrow15Bold));
-    summary.elements.push_back(Element::result(260, 8, report::ResultKind::Count, u"ci"_s, narrow15Bold));
+    summary.elements.push_back(Element::result(260, 8, report::ResultKind::Count, payrolllines::ci, narrow15Bold));
     layout.summary = summary;
 
     layout.pageFooter = report::pageFooterSentenceBand(layout, kFooter, FontSpec{u"Arial"_s, 12});
@@ -94,23 +74,13 @@ report::Layout rationLayout()
     return layout;
 }
 
-report::LoadRules rationRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
-                           "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
-    return rules;
-}
-
 }  // namespace
 
 TFormImprimirDetalleComedor::TFormImprimirDetalleComedor() : RLReport1(rationLayout())
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    declareColumns(MemDataset1);
+    payrolllines::declareColumns(MemDataset1,
+                                 {50, 50, 50, payrolllines::integer, 50, 20, 200, 20, 20, 200, 80, 50, 50, 50, 0});
 }
 
 void TFormImprimirDetalleComedor::RLDBText5BeforePrint(QString& text)
@@ -154,16 +124,12 @@ TFormImprimirDetalleComedor& FormImprimirDetalleComedor()
 
 void ImprimirDetalleComedor(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (estadoPlanilla != u"PROCESADO" && estadoPlanilla != u"VERIFICADO") {
-        dialogs().message(u"La planilla no se procesado!!!"_s);
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
         return;
-    }
     TFormImprimirDetalleComedor& form = FormImprimirDetalleComedor();
-    const report::ReportLoad load = report::loadReportRows(
+    report::previewLoaded(
         [&] { return PostForm(u"/imprimirDetalleComedor.php"_s, {u"idPlanilla="_s + idPlanilla}); },
-        form.MemDataset1, rationRules());
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    const report::LoadedRows rows(load, form.MemDataset1);
-    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Ración para comensales"_s, rows));
+        form.MemDataset1, payrolllines::rules(form.MemDataset1),
+        [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+        [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Ración para comensales"_s, loaded); });
 }

@@ -4,8 +4,8 @@
 #include "dining/DiningReports.h"
 #include "report/Format.h"
 #include "report/PageBands.h"
-#include "report/loader/ReportLoader.h"
-#include "ui/Dialogs.h"
+#include "report/loader/PayrollLines.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/WindowRegistry.h"
 
 using report::Element;
@@ -21,27 +21,15 @@ constexpr double smallestCiFont = 7;
 // A faculty name longer than its box shrinks before it loses a letter.
 constexpr double smallestFacultyFont = 9;
 
+// The payroll lines with the ticket's own columns: the line's identifier, its pickup date
+// and time (fechaTicket) and the day it groups under (fecha).
 void declareColumns(RowSet& rows)
 {
     rows.addTextColumn(u"idDetallePlanilla"_s, 50);
-    rows.addTextColumn(u"kem"_s, 50);
-    rows.addTextColumn(u"mes"_s, 50);
-    rows.addTextColumn(u"dias"_s, 50);
-    rows.addIntegerColumn(u"monto"_s);
-    rows.addTextColumn(u"idPlanilla"_s, 50);
-    rows.addTextColumn(u"nombreCompleto"_s, 200);
-    rows.addTextColumn(u"ci"_s, 50);
-    rows.addTextColumn(u"fechaFinal"_s, 15);
-    rows.addTextColumn(u"facultad"_s, 200);
-    rows.addTextColumn(u"estadoDetallePlanilla"_s, 80);
-    rows.addTextColumn(u"cuenta"_s, 20);
-    rows.addTextColumn(u"numeroCheque"_s, 20);
-    rows.addTextColumn(u"numeroPlanilla"_s, 20);
-    rows.addTextColumn(u"fechaTicket"_s, 20);
-    rows.addTextColumn(u"recibo"_s, 50);
+    rows.keepWhole({u"idDetallePlanilla"});
+    payrolllines::declareColumns(rows, {50, 50, 50, payrolllines::integer, 50, 50, 200, 50, 15, 200, 80, 20, 20, 20,
+                                        20});
     rows.addTextColumn(u"fecha"_s, 10);
-    rows.keepWhole({u"idDetallePlanilla", u"kem", u"mes", u"dias", u"idPlanilla", u"ci", u"cuenta",
-                    u"numeroCheque", u"numeroPlanilla", u"recibo"});
 }
 
 report::Layout ticketLayout()
@@ -53,7 +41,7 @@ report::Layout ticketLayout()
     report::PageHeaderOptions header;
     header.titles = QStringList{u"Detalle de Tickets para recojo de productos"_s};
     header.barcode = report::BarcodeKind::Ean128B;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     header.monthElement = u"RLDBText3"_s;
     header.monthFont = FontSpec{u"Arial"_s, 16};
     layout.pageHeader = report::pageHeaderBand(layout, header);
@@ -65,7 +53,7 @@ report::Layout ticketLayout()
     report::Band heading;
     heading.height = 56;
     heading.elements.push_back(Element::label(0, 4, u"Detalle de becarios para la fecha:"_s, narrow16Bold));
-    heading.elements.push_back(Element::dataText(236, 4, u"fechaTicket"_s, narrow16Bold).named(u"RLDBText1"_s));
+    heading.elements.push_back(Element::dataText(236, 4, payrolllines::fechaTicket, narrow16Bold).named(u"RLDBText1"_s));
     // The faculty gets the room a whole faculty name needs; a long student name gives way.
     const std::pair<double, QString> titles[] = {{0, u"N°"_s},         {32, u"Nombre Completo"_s},
                                                  {256, u"C.I."_s},     {314, u"Cod. KEM"_s},
@@ -80,25 +68,22 @@ report::Layout ticketLayout()
     detail.height = 22;
     auto& e = detail.elements;
     e.push_back(Element::systemInfo(0, 2, report::SystemInfo::DetailCount).boxWidth(30).named(u"RLSystemInfo3"_s));
-    e.push_back(Element::dataText(32, 2, u"nombreCompleto"_s).boxWidth(220));
-    e.push_back(Element::dataText(256, 2, u"ci"_s).boxWidth(54).shrinkable(smallestCiFont));
-    e.push_back(Element::dataText(314, 2, u"kem"_s).boxWidth(70));
-    e.push_back(Element::dataText(388, 2, u"facultad"_s).boxWidth(247).shrinkable(smallestFacultyFont));
-    e.push_back(Element::dataText(639, 2, u"fechaTicket"_s).boxWidth(70).named(u"RLDBText5"_s));
+    e.push_back(Element::dataText(32, 2, payrolllines::nombreCompleto).boxWidth(220));
+    e.push_back(Element::dataText(256, 2, payrolllines::ci).boxWidth(54).shrinkable(smallestCiFont));
+    e.push_back(Element::dataText(314, 2, payrolllines::kem).boxWidth(70));
+    e.push_back(Element::dataText(388, 2, payrolllines::facultad).boxWidth(247).shrinkable(smallestFacultyFont));
+    e.push_back(Element::dataText(639, 2, payrolllines::fechaTicket).boxWidth(70).named(u"RLDBText5"_s));
     e.push_back(Element::rule(0, 20, 709));
     layout.detail = detail;
     report::addPageNumbers(layout);
     return layout;
 }
 
-report::LoadRules ticketRules()
+report::LoadRules ticketRules(const RowSet& rows)
 {
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal", "facultad",
-                           "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla", "fechaTicket", "fecha"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
+    report::LoadRules rules = payrolllines::rules(rows);
+    rules.keys.emplace_back(payrolllines::fechaTicket, payrolllines::fechaTicket);
+    rules.keys.emplace_back(u"fecha"_s, u"fecha"_s);
     return rules;
 }
 
@@ -149,12 +134,9 @@ TFormImprimirTicket& FormImprimirTicket()
 void ImprimirTicket(const QString& idPlanilla)
 {
     TFormImprimirTicket& form = FormImprimirTicket();
-    const report::ReportLoad load = report::loadReportRows(
-        [&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); }, form.MemDataset1,
-        ticketRules());
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
     // Only this payroll's tickets: after a failure or an empty answer the preview is empty.
-    const report::LoadedRows rows(load, form.MemDataset1);
-    dialogs().preview(form.prepare(rows), report::payrollReportTitle(u"Tickets"_s, rows));
+    report::previewLoaded([&] { return PostForm(u"/imprimirTicket.php"_s, {u"idPlanilla="_s + idPlanilla}); },
+                          form.MemDataset1, ticketRules(form.MemDataset1),
+                          [&form](const report::RowSource& loaded) { return form.prepare(loaded); },
+                          [](const report::RowSource& loaded) { return report::payrollReportTitle(u"Tickets"_s, loaded); });
 }

@@ -1,7 +1,7 @@
 #include "folders/TFormImprimirDetalleDigitalizacion.h"
 
 #include "report/PageBands.h"
-#include "report/loader/ReportLoader.h"
+#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 #include <QPainter>
@@ -96,19 +96,17 @@ TFormImprimirDetalleDigitalizacion::TFormImprimirDetalleDigitalizacion() : RLRep
 report::Document TFormImprimirDetalleDigitalizacion::prepare(const QDateTime& printedAt) const
 {
     // The rows the report row set holds: the last answer that loaded, or none.
-    report::ReportLoad held;
-    held.outcome = report::ReportLoad::Outcome::Loaded;
-    return prepare(held, printedAt);
+    return prepare(report::RowSetRows(MemDataset1), printedAt);
 }
 
-report::Document TFormImprimirDetalleDigitalizacion::prepare(const report::ReportLoad& load,
+report::Document TFormImprimirDetalleDigitalizacion::prepare(const report::RowSource& rows,
                                                              const QDateTime& printedAt) const
 {
     report::Hooks hooks;
     hooks.printedAt = printedAt;
     const QString range = rangeText();
     hooks.on(u"RLLabelRango"_s, [range](QString& text, const report::PrintContext&) { text = range; });
-    return report::Paginate(RLReport1, report::LoadedRows(load, MemDataset1), hooks);
+    return report::Paginate(RLReport1, rows, hooks);
 }
 
 QString TFormImprimirDetalleDigitalizacion::rangeText() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "report/loader/ReportLoader.h"
-
 #include "report/Document.h"
 #include "report/Layout.h"
 #include "report/Paginate.h"
@@ -25,9 +23,9 @@ public:
     QDate FechaFinal;
 
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
-    // The report after a load: the loaded rows, or no rows at all after a failed, refused or
-    // empty load (never the rows of an earlier request).
-    report::Document prepare(const report::ReportLoad& load,
+    // The report over the rows of one load: the loaded rows, or no rows at all after a failed,
+    // refused or empty load (never the rows of an earlier request).
+    report::Document prepare(const report::RowSource& rows,
                              const QDateTime& printedAt = QDateTime::currentDateTime()) const;
     // "Desde dd/MM/yyyy hasta dd/MM/yyyy", or nothing before the first request.
     QString rangeText() const;

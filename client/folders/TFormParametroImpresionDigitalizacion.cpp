@@ -3,7 +3,7 @@
 #include "backend/PostForm.h"
 #include "folders/FolderSearch.h"
 #include "folders/TFormImprimirDetalleDigitalizacion.h"
-#include "report/loader/ReportLoader.h"
+#include "report/loader/ReportCommand.h"
 #include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
@@ -89,14 +89,12 @@ void ImprimirDetalleDigitalizacion()
     report::LoadRules rules = folderSearchRules();
     rules.keys.emplace_back(u"horaRegistrado"_s, u"horaRegistrado"_s);
     rules.options.rowNumberColumn.clear();
-    const report::ReportLoad load = report::loadReportRows(
+    // After a failed, refused or empty load the preview opens over no rows.
+    report::previewLoaded(
         [&] {
             return PostForm(u"/imprimirDetalleDigitalizacion.php"_s,
                             {u"idUsuario="_s + loginState().Usuario, u"fechaInicio="_s + inicio, u"fechaFin="_s + fin});
         },
-        report.MemDataset1, rules);
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    // After a failed, refused or empty load the preview opens over no rows.
-    dialogs().preview(report.prepare(load), u"Detalle de documentos digitalizados"_s);
+        report.MemDataset1, rules, [&report](const report::RowSource& loaded) { return report.prepare(loaded); },
+        u"Detalle de documentos digitalizados"_s);
 }

@@ -10,16 +10,12 @@ using report::Element;
 
 namespace {
 
-const report::FontSpec arial10{u"Arial"_s, 10};
-const report::FontSpec arial10Bold{u"Arial"_s, 10, true};
+using report::arial10;
+using report::arial10Bold;
 constexpr double rowHeight = 22;
 
-struct Column {
-    const char16_t* heading;
-    double x, width;
-};
-constexpr Column cNro{u"N°", 0, 40}, cFacultad{u"Facultad:", 40, 440}, cDias{u"Días", 480, 100},
-    cCantidad{u"Cantidad", 580, 120};
+const report::ListColumn cNro{u"N°"_s, {}, 0, 40}, cFacultad{u"Facultad:"_s, {}, 40, 440},
+    cDias{u"Días"_s, {}, 480, 100}, cCantidad{u"Cantidad"_s, {}, 580, 120};
 
 report::Layout statisticsLayout()
 {
@@ -37,16 +33,15 @@ report::Layout statisticsLayout()
     report::Band headings;
     headings.height = 26;
     headings.elements.push_back(Element::rule(0, 1, width));
-    for (const Column& c : {cNro, cFacultad, cDias, cCantidad})
-        headings.elements.push_back(
-            Element::label(c.x + 4, 5, QString::fromUtf16(c.heading), arial10Bold).boxWidth(c.width - 8));
+    for (const report::ListColumn& c : {cNro, cFacultad, cDias, cCantidad})
+        headings.elements.push_back(Element::label(c.x + 4, 5, c.heading, arial10Bold).boxWidth(c.width - 8));
     headings.elements.push_back(Element::rule(0, 24, width));
     layout.columnHeader = std::move(headings);
 
     report::Band detail;
     detail.height = rowHeight;
     auto& d = detail.elements;
-    for (const Column& c : {cNro, cFacultad, cDias, cCantidad})
+    for (const report::ListColumn& c : {cNro, cFacultad, cDias, cCantidad})
         d.push_back(Element::frame(c.x, 0, c.width, rowHeight));
     d.push_back(Element::systemInfo(cNro.x + 4, 3, report::SystemInfo::DetailCount)
                     .boxWidth(cNro.width - 8).named(u"nro"_s));
@@ -97,13 +92,12 @@ EstadisticaFacultadDiasReport::EstadisticaFacultadDiasReport() : RLReportEstadis
 
 report::Document EstadisticaFacultadDiasReport::prepare(const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReportEstadisticaFacultadDias, report::RowSetRows(MemDatasetEstadisticaFacultadDias),
-                            payrollreport::listHooks(printedAt));
+    return prepare(report::RowSetRows(MemDatasetEstadisticaFacultadDias), printedAt);
 }
 
-report::Document EstadisticaFacultadDiasReport::prepareEmpty(const QDateTime& printedAt) const
+report::Document EstadisticaFacultadDiasReport::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
 {
-    return report::Paginate(RLReportEstadisticaFacultadDias, report::TableRows(), payrollreport::listHooks(printedAt));
+    return report::Paginate(RLReportEstadisticaFacultadDias, rows, payrollreport::listHooks(printedAt));
 }
 
 EstadisticaFacultadDiasReport& estadisticaFacultadDiasReport()
@@ -116,6 +110,6 @@ void EstadisticaFacultadDias(const QString& idPlanilla)
     EstadisticaFacultadDiasReport& report = estadisticaFacultadDiasReport();
     payrollreport::loadAndPreview(
         u"/estadisticaFacultadDias.php"_s, idPlanilla, report.MemDatasetEstadisticaFacultadDias, statisticsRules(),
-        [&report](bool loaded) { return loaded ? report.prepare() : report.prepareEmpty(); },
+        [&report](const report::RowSource& loaded) { return report.prepare(loaded); },
         u"Distribución por facultad mes y dias"_s);
 }

@@ -19,7 +19,8 @@ public:
     report::Layout RLReportEstadisticaFacultadDias;
 
     report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
-    report::Document prepareEmpty(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+    report::Document prepare(const report::RowSource& rows,
+                             const QDateTime& printedAt = QDateTime::currentDateTime()) const;
 };
 
 EstadisticaFacultadDiasReport& estadisticaFacultadDiasReport();

@@ -7,84 +7,12 @@
 #include "report/RowSetRows.h"
 #include "rows/RowSet.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Dialogs.h"
-#include "ui/WaitCursor.h"
-
-#include <QCursor>  // WaitCursor needs the complete type
 
 using namespace Qt::StringLiterals;
 
 namespace payrollreport {
 
-void declareDetailColumns(RowSet& rows, const DetailSizes& s)
-{
-    // Codes, identifiers and numbers (whole) fail the load when too long; names may be cut.
-    enum Fit { Cut, Whole };
-    const auto text = [&rows](const char16_t* name, int size, Fit fit) {
-        if (size > 0) {
-            const QString column = QString::fromUtf16(name);
-            rows.addTextColumn(column, size);
-            if (fit == Whole)
-                rows.keepWhole({column});
-        }
-    };
-    text(u"kem", s.kem, Whole);
-    text(u"mes", s.mes, Whole);
-    text(u"dias", s.dias, Whole);
-    if (s.monto)
-        rows.addIntegerColumn(u"monto"_s);
-    text(u"recibo", s.recibo, Whole);
-    text(u"idPlanilla", s.idPlanilla, Whole);
-    text(u"nombreCompleto", s.nombreCompleto, Cut);
-    text(u"ci", s.ci, Whole);
-    text(u"fechaFinal", s.fechaFinal, Cut);
-    text(u"facultad", s.facultad, Cut);
-    text(u"estadoDetallePlanilla", s.estadoDetallePlanilla, Whole);
-    text(u"cuenta", s.cuenta, Whole);
-    text(u"numeroCheque", s.numeroCheque, Whole);
-    text(u"numeroPlanilla", s.numeroPlanilla, Whole);
-    text(u"fechaTicket", s.fechaTicket, Cut);
-}
-
-report::LoadRules detailRules()
-{
-    report::LoadRules rules;
-    rules.keys = sameNames({"kem", "mes", "dias", "monto", "recibo", "nombreCompleto", "ci", "fechaFinal",
-                           "facultad", "idPlanilla", "cuenta", "numeroCheque", "numeroPlanilla"});
-    rules.options.preCheck = LoadOptions::PreCheck::None;
-    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    rules.options.strict = {{u"monto"_s}};
-    return rules;
-}
-
-bool processedOrShowMessage(const QString& estadoPlanilla)
-{
-    if (estadoPlanilla == u"PROCESADO" || estadoPlanilla == u"VERIFICADO")
-        return true;
-    dialogs().message(u"La planilla no se procesado!!!"_s);
-    return false;
-}
-
-void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
-                    const report::LoadRules& rules,
-                    const std::function<report::Document(bool loaded)>& prepare, const QString& title)
-{
-    report::ReportLoad load;
-    {
-        WaitCursor wait;
-        load = report::loadReportRows([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, rules);
-    }
-    if (load.outcome == report::ReportLoad::Outcome::Failed)
-        dialogs().message(load.error);
-    report::Document document;
-    {
-        WaitCursor wait;
-        document = prepare(load.loaded());
-    }
-    dialogs().preview(document, previewTitle(title, idPlanilla, rows, load.loaded()));
-}
-
-QString previewTitle(const QString& report, const QString& idPlanilla, const RowSet& rows, bool loaded)
+QString previewTitle(const QString& report, const QString& idPlanilla, const report::RowSource& loaded)
 {
     // The payroll list on the page (when there is one) knows the number and the month of
     // every payroll; the report's rows know them for the reports whose rows carry them.
@@ -97,9 +25,40 @@ QString previewTitle(const QString& report, const QString& idPlanilla, const Row
             if (list.text(r, id) == idPlanilla)
                 return report::payrollReportTitle(report, list.text(r, numero), list.text(r, mes));
     }
-    if (!loaded)
-        return report;
-    return report::payrollReportTitle(report, report::RowSetRows(rows));
+    return report::payrollReportTitle(report, loaded);
+}
+
+void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
+                    const report::LoadRules& rules, const report::PrepareLoaded& prepare, const QString& title)
+{
+    report::previewLoaded([&] { return PostForm(endpoint, {u"idPlanilla="_s + idPlanilla}); }, rows, rules, prepare,
+                          [&](const report::RowSource& loaded) { return previewTitle(title, idPlanilla, loaded); });
+}
+
+DetailReport::DetailReport(report::Layout layout, const payrolllines::ColumnSizes& sizes)
+    : RLReport1(std::move(layout))
+{
+    MemDataset1.setObjectName(u"MemDataset1"_s);
+    payrolllines::declareColumns(MemDataset1, sizes);
+}
+
+report::Document DetailReport::prepare(const QDateTime& printedAt) const
+{
+    return prepare(report::RowSetRows(MemDataset1), printedAt);
+}
+
+report::Document DetailReport::prepare(const report::RowSource& rows, const QDateTime& printedAt) const
+{
+    return report::Paginate(RLReport1, rows, listHooks(printedAt));
+}
+
+void DetailReport::printPayroll(const QString& endpoint, const QString& idPlanilla, const QString& estadoPlanilla,
+                                const QString& title)
+{
+    if (!payrolllines::processedOrShowMessage(estadoPlanilla))
+        return;
+    loadAndPreview(endpoint, idPlanilla, MemDataset1, payrolllines::rules(MemDataset1),
+                   [this](const report::RowSource& loaded) { return prepare(loaded); }, title);
 }
 
 report::Band footerBand(const report::Layout& layout)
@@ -112,17 +71,17 @@ report::Band footerBand(const report::Layout& layout)
 }
 
 namespace {
-const report::FontSpec arial10{u"Arial"_s, 10};
-const report::FontSpec arial10Bold{u"Arial"_s, 10, true};
+using report::arial10;
+using report::arial10Bold;
 const report::FontSpec arial11Bold{u"Arial"_s, 11, true};
 const QString amountMask = u"#,###,##0.00"_s;
 constexpr double rowHeight = 20;
 
 // The column whose field is monto, where the sums stand; the last column when none is.
-const ListColumn& amountColumn(const std::vector<ListColumn>& columns)
+const report::ListColumn& amountColumn(const std::vector<report::ListColumn>& columns)
 {
-    for (const ListColumn& c : columns)
-        if (c.field == u"monto")
+    for (const report::ListColumn& c : columns)
+        if (c.field == payrolllines::monto)
             return c;
     return columns.back();
 }
@@ -140,19 +99,19 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     report::PageHeaderOptions header;
     header.titles = rules.titles;
     header.barcode = rules.barcode;
-    header.monthField = u"mes"_s;
+    header.monthField = payrolllines::mes;
     layout.pageHeader = report::pageHeaderBand(layout, header);
 
     const double width = report::bodyWidthOf(layout);
-    const ListColumn& amount = amountColumn(rules.columns);
+    const report::ListColumn& amount = amountColumn(rules.columns);
 
     report::Band groupHeader;
     groupHeader.height = 56;
     auto& h = groupHeader.elements;
     h.push_back(Element::label(0, 4, u"Facultad:"_s, arial11Bold));
-    h.push_back(Element::dataText(80, 4, u"facultad"_s, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
+    h.push_back(Element::dataText(80, 4, payrolllines::facultad, arial11Bold).boxWidth(width - 80).named(u"facultadGrupo"_s));
     h.push_back(Element::rule(0, 30, width));
-    for (const ListColumn& c : rules.columns) {
+    for (const report::ListColumn& c : rules.columns) {
         Element e = Element::label(c.x, 34, c.heading, arial10Bold).boxWidth(c.width).aligned(c.align);
         if (c.hiddenHeading)
             e.colored(Qt::white);
@@ -161,7 +120,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     h.push_back(Element::rule(0, 54, width));
 
     report::Group faculty;
-    faculty.field = u"facultad"_s;
+    faculty.field = payrolllines::facultad;
     faculty.newPage = true;
     faculty.header = std::move(groupHeader);
     faculty.continuedElement = u"facultadGrupo"_s;
@@ -169,7 +128,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
         report::Band groupFooter;
         groupFooter.height = 28;
         groupFooter.elements.push_back(Element::label(amount.x - 40, 6, u"Bs."_s, arial10Bold));
-        groupFooter.elements.push_back(Element::result(amount.x, 6, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+        groupFooter.elements.push_back(Element::result(amount.x, 6, report::ResultKind::Sum, payrolllines::monto, arial10Bold)
                                            .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
         faculty.footer = std::move(groupFooter);
     }
@@ -177,7 +136,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
 
     report::Band detail;
     detail.height = rowHeight;
-    for (const ListColumn& c : rules.columns) {
+    for (const report::ListColumn& c : rules.columns) {
         Element e = !c.fixedText.isEmpty() ? Element::label(c.x, 2, c.fixedText)
             : c.field.isEmpty()            ? Element::systemInfo(c.x, 2, report::SystemInfo::DetailCount).named(u"nro"_s)
                                            : Element::dataText(c.x, 2, c.field);
@@ -190,7 +149,7 @@ report::Layout facultyListLayout(const FacultyListRules& rules)
     double y = 6;
     if (rules.sums) {
         summary.elements.push_back(Element::label(amount.x - 40, y, u"Bs."_s, arial10Bold));
-        summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, u"monto"_s, arial10Bold)
+        summary.elements.push_back(Element::result(amount.x, y, report::ResultKind::Sum, payrolllines::monto, arial10Bold)
                                        .masked(amountMask).boxWidth(amount.width).aligned(Qt::AlignRight));
         y += 22;
     }

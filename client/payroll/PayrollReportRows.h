@@ -2,8 +2,12 @@
 
 #include "report/Document.h"
 #include "report/Layout.h"
+#include "report/ListColumns.h"
 #include "report/Paginate.h"
+#include "report/loader/PayrollLines.h"
+#include "report/loader/ReportCommand.h"
 #include "report/loader/ReportLoader.h"
+#include "rows/RowSet.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,48 +15,41 @@
 
 #include <functional>
 
-class RowSet;
-
-// What the payroll reports share: the payroll detail columns, the state gate, the load and
-// the preview, and the pieces of their layouts.
+// What the payroll reports share: the report holder with its load and preview, and the
+// pieces of their layouts. The lines they print are payrolllines'.
 namespace payrollreport {
-
-// Sizes in bytes of the payroll detail columns of one report window; 0 leaves a column out.
-// monto is an integer column wherever it is declared.
-struct DetailSizes {
-    int kem, mes, dias;
-    bool monto;
-    int recibo, idPlanilla, nombreCompleto, ci, fechaFinal, facultad, estadoDetallePlanilla,
-        cuenta, numeroCheque, numeroPlanilla, fechaTicket;
-};
-void declareDetailColumns(RowSet& rows, const DetailSizes& sizes);
-
-// The thirteen keys of the payroll detail answer, monto a whole number of bolivianos.
-report::LoadRules detailRules();
-
-// Whether the state lets a report be printed; otherwise shows "La planilla no se procesado!!!".
-bool processedOrShowMessage(const QString& estadoPlanilla);
-
-// Posts idPlanilla to the endpoint, loads the answer into rows, shows the failure's own text
-// when the request or the load failed, and opens the preview of prepare(loaded): the rows of
-// this payroll, or no rows after a failure or an empty answer.
-void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
-                    const report::LoadRules& rules,
-                    const std::function<report::Document(bool loaded)>& prepare, const QString& title);
 
 // The preview's title (and the export's file name): the report, the payroll's number and its
 // month, from the payroll list, or from the loaded rows when the list does not have it.
-QString previewTitle(const QString& report, const QString& idPlanilla, const RowSet& rows, bool loaded);
+QString previewTitle(const QString& report, const QString& idPlanilla, const report::RowSource& loaded);
 
-// One column of a payroll list: its heading, and what its cells print (a field, the row
-// number in the group when field is empty, or a fixed text).
-struct ListColumn {
-    QString heading;
-    QString field;
-    double x, width;
-    Qt::Alignment align = Qt::AlignLeft;
-    QString fixedText;            // printed in every row instead of a field
-    bool hiddenHeading = false;   // the heading is printed in white
+// Posts idPlanilla to the endpoint and runs the shared report command over rows: the failure's
+// own text, then the preview of prepare over this payroll's rows (none after a failure or an
+// empty answer), titled by previewTitle.
+void loadAndPreview(const QString& endpoint, const QString& idPlanilla, RowSet& rows,
+                    const report::LoadRules& rules, const report::PrepareLoaded& prepare, const QString& title);
+
+// A payroll report that is never shown as a window: the payroll lines of its last load
+// and its layout, printed with the list hooks. Each report is a class of its own name so that
+// the window registry holds one of each.
+class DetailReport {
+public:
+    RowSet MemDataset1;
+    report::Layout RLReport1;
+
+    // Over the rows the row set holds now.
+    report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+    // Over the rows of one load.
+    report::Document prepare(const report::RowSource& rows,
+                             const QDateTime& printedAt = QDateTime::currentDateTime()) const;
+
+    // Loads the lines of a processed or verified payroll from the endpoint and opens the
+    // preview; another state only gets the gate's message.
+    void printPayroll(const QString& endpoint, const QString& idPlanilla, const QString& estadoPlanilla,
+                      const QString& title);
+
+protected:
+    DetailReport(report::Layout layout, const payrolllines::ColumnSizes& sizes);
 };
 
 // The faculty lists (total, bank, month detail): the common page header with the titles and
@@ -64,7 +61,7 @@ struct FacultyListRules {
     QStringList titles;
     report::BarcodeKind barcode = report::BarcodeKind::Code128B;
     double marginBottomMm = 10;
-    std::vector<ListColumn> columns;
+    std::vector<report::ListColumn> columns;
     bool sums = true;
     QString countMask;
 };

@@ -1,5 +1,6 @@
 #include "payroll/RLReportBecarios.h"
 
+#include "report/ListColumns.h"
 #include "report/PageBands.h"
 #include "report/Paginate.h"
 #include "report/RowSetRows.h"
@@ -10,23 +11,17 @@ using report::Element;
 
 namespace {
 
-const report::FontSpec arial10{u"Arial"_s, 10};
-const report::FontSpec arial10Bold{u"Arial"_s, 10, true};
+using report::arial10;
+using report::arial10Bold;
 constexpr double rowHeight = 20;
 
-struct Column {
-    const char16_t* heading;
-    const char16_t* field;   // nullptr: the row number
-    double x, width;
-    Qt::Alignment align;
-};
-const Column kColumns[] = {
-    {u"Nro.", nullptr, 0, 36, Qt::AlignLeft},
-    {u"Nombre Completo", u"nombreCompleto", 40, 290, Qt::AlignLeft},
-    {u"Cod. Kem", u"kem", 334, 90, Qt::AlignLeft},
-    {u"C.I.", u"ci", 428, 90, Qt::AlignRight},
-    {u"Fecha Inicio", u"fechaInicial", 526, 110, Qt::AlignLeft},
-    {u"Fecha Final", u"fechaFinal", 640, 100, Qt::AlignLeft},
+const report::ListColumn kColumns[] = {
+    {u"Nro."_s, {}, 0, 36},
+    {u"Nombre Completo"_s, u"nombreCompleto"_s, 40, 290},
+    {u"Cod. Kem"_s, u"kem"_s, 334, 90},
+    {u"C.I."_s, u"ci"_s, 428, 90, Qt::AlignRight},
+    {u"Fecha Inicio"_s, u"fechaInicial"_s, 526, 110},
+    {u"Fecha Final"_s, u"fechaFinal"_s, 640, 100},
 };
 
 } // namespace
@@ -53,8 +48,8 @@ report::Layout RLReportBecarios()
     groupHeader.elements.push_back(
         Element::dataText(0, 4, u"facultad"_s, arial10Bold).boxWidth(width).named(u"facultadGrupo"_s));
     groupHeader.elements.push_back(Element::rule(0, 24, width));
-    for (const Column& c : kColumns)
-        groupHeader.elements.push_back(Element::label(c.x, 28, QString::fromUtf16(c.heading), arial10Bold)
+    for (const report::ListColumn& c : kColumns)
+        groupHeader.elements.push_back(Element::label(c.x, 28, c.heading, arial10Bold)
                                            .boxWidth(c.width)
                                            .aligned(c.align));
     groupHeader.elements.push_back(Element::rule(0, 46, width));
@@ -64,10 +59,10 @@ report::Layout RLReportBecarios()
 
     report::Band detail;
     detail.height = rowHeight;
-    for (const Column& c : kColumns) {
+    for (const report::ListColumn& c : kColumns) {
         // The number is the count of holders printed so far plus one, across the groups.
-        Element e = c.field ? Element::dataText(c.x, 3, QString::fromUtf16(c.field))
-                            : Element::systemInfo(c.x, 3, report::SystemInfo::RecordNumber);
+        Element e = !c.field.isEmpty() ? Element::dataText(c.x, 3, c.field)
+                                       : Element::systemInfo(c.x, 3, report::SystemInfo::RecordNumber);
         detail.elements.push_back(e.boxWidth(c.width).aligned(c.align));
     }
     layout.detail = std::move(detail);

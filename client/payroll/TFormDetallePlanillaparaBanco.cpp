@@ -2,7 +2,6 @@
 
 #include "payroll/PayrollReportRows.h"
 #include "report/PageBands.h"
-#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -17,12 +16,12 @@ report::Layout reportLayout()
     rules.marginBottomMm = 25;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 282},
-        {u"C.I."_s, u"ci"_s, 316, 80},
-        {u"Días"_s, u"dias"_s, 398, 40, Qt::AlignRight},
-        {u"Monto(Bs.)"_s, u"monto"_s, 440, 80, Qt::AlignRight},
-        {u"Recibo"_s, u"recibo"_s, 530, 80},
-        {u"Cuenta"_s, u"cuenta"_s, 612, 164},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 282},
+        {u"C.I."_s, payrolllines::ci, 316, 80},
+        {u"Días"_s, payrolllines::dias, 398, 40, Qt::AlignRight},
+        {u"Monto(Bs.)"_s, payrolllines::monto, 440, 80, Qt::AlignRight},
+        {u"Recibo"_s, payrolllines::recibo, 530, 80},
+        {u"Cuenta"_s, payrolllines::cuenta, 612, 164},
     };
     rules.sums = true;
     // the office's bank form prints the count with the amount mask
@@ -32,25 +31,9 @@ report::Layout reportLayout()
 
 } // namespace
 
-TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco() : RLReport1(reportLayout())
+TFormDetallePlanillaparaBanco::TFormDetallePlanillaparaBanco()
+    : DetailReport(reportLayout(), {50, 50, 10, payrolllines::integer, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0})
 {
-    MemDataset1.setObjectName(u"MemDataset1"_s);
-    payrollreport::declareDetailColumns(MemDataset1, {50, 50, 10, true, 50, 10, 200, 50, 20, 200, 50, 50, 50, 50, 0});
-}
-
-report::Hooks TFormDetallePlanillaparaBanco::hooks(const QDateTime& printedAt) const
-{
-    return payrollreport::listHooks(printedAt);
-}
-
-report::Document TFormDetallePlanillaparaBanco::prepare(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
-}
-
-report::Document TFormDetallePlanillaparaBanco::prepareEmpty(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
 }
 
 TFormDetallePlanillaparaBanco& FormDetallePlanillaparaBanco()
@@ -60,11 +43,5 @@ TFormDetallePlanillaparaBanco& FormDetallePlanillaparaBanco()
 
 void DetallePlanillaParaBanco(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
-        return;
-    TFormDetallePlanillaparaBanco& form = FormDetallePlanillaparaBanco();
-    payrollreport::loadAndPreview(
-        u"/verPlanillaBanco.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
-        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
-        u"Planilla de Desembolso - Banco"_s);
+    FormDetallePlanillaparaBanco().printPayroll(u"/verPlanillaBanco.php"_s, idPlanilla, estadoPlanilla, u"Planilla de Desembolso - Banco"_s);
 }

@@ -2,7 +2,6 @@
 
 #include "payroll/PayrollReportRows.h"
 #include "report/PageBands.h"
-#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -17,14 +16,14 @@ report::Layout totalLayout()
     rules.marginBottomMm = 20;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 262},
-        {u"C.I."_s, u"ci"_s, 296, 70, Qt::AlignRight},
-        {u"Días"_s, u"dias"_s, 368, 40, Qt::AlignRight},
-        {u"Monto (Bs)"_s, u"monto"_s, 410, 76, Qt::AlignRight},
-        {u"N° Cheq."_s, u"numeroCheque"_s, 490, 60, Qt::AlignHCenter},
-        {u"Recibo"_s, u"recibo"_s, 552, 70, Qt::AlignHCenter},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 262},
+        {u"C.I."_s, payrolllines::ci, 296, 70, Qt::AlignRight},
+        {u"Días"_s, payrolllines::dias, 368, 40, Qt::AlignRight},
+        {u"Monto (Bs)"_s, payrolllines::monto, 410, 76, Qt::AlignRight},
+        {u"N° Cheq."_s, payrolllines::numeroCheque, 490, 60, Qt::AlignHCenter},
+        {u"Recibo"_s, payrolllines::recibo, 552, 70, Qt::AlignHCenter},
         // the last column is for the signature: its heading is printed in white
-        {u"Firma"_s, u"cuenta"_s, 626, 150, Qt::AlignLeft, QString(), true},
+        {u"Firma"_s, payrolllines::cuenta, 626, 150, Qt::AlignLeft, QString(), true},
     };
     rules.sums = true;
     return payrollreport::facultyListLayout(rules);
@@ -32,25 +31,9 @@ report::Layout totalLayout()
 
 } // namespace
 
-TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla() : RLReport1(totalLayout())
+TFormDetalleTotalPlanilla::TFormDetalleTotalPlanilla()
+    : DetailReport(totalLayout(), {50, 10, 10, payrolllines::integer, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0})
 {
-    MemDataset1.setObjectName(u"MemDataset1"_s);
-    payrollreport::declareDetailColumns(MemDataset1, {50, 10, 10, true, 50, 10, 200, 20, 15, 200, 50, 50, 10, 10, 0});
-}
-
-report::Hooks TFormDetalleTotalPlanilla::hooks(const QDateTime& printedAt) const
-{
-    return payrollreport::listHooks(printedAt);
-}
-
-report::Document TFormDetalleTotalPlanilla::prepare(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
-}
-
-report::Document TFormDetalleTotalPlanilla::prepareEmpty(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
 }
 
 TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla()
@@ -60,11 +43,5 @@ TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla()
 
 void VerPlanilla(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
-        return;
-    TFormDetalleTotalPlanilla& form = FormDetalleTotalPlanilla();
-    payrollreport::loadAndPreview(
-        u"/verPlanilla.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
-        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
-        u"Planilla de Desembolso - Caja"_s);
+    FormDetalleTotalPlanilla().printPayroll(u"/verPlanilla.php"_s, idPlanilla, estadoPlanilla, u"Planilla de Desembolso - Caja"_s);
 }

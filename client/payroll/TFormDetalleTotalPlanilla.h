@@ -1,28 +1,16 @@
 #pragma once
 
-#include "report/Document.h"
-#include "report/Layout.h"
-#include "report/Paginate.h"
-#include "rows/RowSet.h"
+#include "payroll/PayrollReportRows.h"
 
-#include <QDateTime>
+#include <QString>
 
 // The payroll's total report for the cashier ("BECA COMEDOR UNIVERSITARIO POR CAJA"): the
 // holders grouped by faculty, a page per faculty with its subtotal, the grand total and the
 // number of holders at the end. Never shown as a window; VerPlanilla loads its rows and opens
 // the print preview.
-class TFormDetalleTotalPlanilla {
+class TFormDetalleTotalPlanilla : public payrollreport::DetailReport {
 public:
     TFormDetalleTotalPlanilla();
-
-    RowSet MemDataset1;
-    report::Layout RLReport1;
-
-    report::Document prepare(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
-    report::Document prepareEmpty(const QDateTime& printedAt = QDateTime::currentDateTime()) const;
-
-private:
-    report::Hooks hooks(const QDateTime& printedAt) const;
 };
 
 TFormDetalleTotalPlanilla& FormDetalleTotalPlanilla();

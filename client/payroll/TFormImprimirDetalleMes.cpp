@@ -2,7 +2,6 @@
 
 #include "payroll/PayrollReportRows.h"
 #include "report/PageBands.h"
-#include "report/RowSetRows.h"
 #include "ui/WindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -16,11 +15,11 @@ report::Layout reportLayout()
     rules.barcode = report::BarcodeKind::Ean128B;
     rules.columns = {
         {u"N°"_s, QString(), 0, 30},
-        {u"Nombre Completo"_s, u"nombreCompleto"_s, 32, 292},
-        {u"C.I."_s, u"ci"_s, 326, 90},
-        {u"Cod. Kem"_s, u"kem"_s, 418, 100},
-        {u"Recibo"_s, u"recibo"_s, 520, 100},
-        {u"Fec. Con. Beca"_s, u"fechaFinal"_s, 622, 154},
+        {u"Nombre Completo"_s, payrolllines::nombreCompleto, 32, 292},
+        {u"C.I."_s, payrolllines::ci, 326, 90},
+        {u"Cod. Kem"_s, payrolllines::kem, 418, 100},
+        {u"Recibo"_s, payrolllines::recibo, 520, 100},
+        {u"Fec. Con. Beca"_s, payrolllines::fechaFinal, 622, 154},
     };
     rules.sums = false;
     return payrollreport::facultyListLayout(rules);
@@ -28,25 +27,9 @@ report::Layout reportLayout()
 
 } // namespace
 
-TFormImprimirDetalleMes::TFormImprimirDetalleMes() : RLReport1(reportLayout())
+TFormImprimirDetalleMes::TFormImprimirDetalleMes()
+    : DetailReport(reportLayout(), {50, 50, 50, payrolllines::integer, 50, 20, 200, 50, 20, 200, 80, 20, 20, 20, 50})
 {
-    MemDataset1.setObjectName(u"MemDataset1"_s);
-    payrollreport::declareDetailColumns(MemDataset1, {50, 50, 50, true, 50, 20, 200, 50, 20, 200, 80, 20, 20, 20, 50});
-}
-
-report::Hooks TFormImprimirDetalleMes::hooks(const QDateTime& printedAt) const
-{
-    return payrollreport::listHooks(printedAt);
-}
-
-report::Document TFormImprimirDetalleMes::prepare(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::RowSetRows(MemDataset1), hooks(printedAt));
-}
-
-report::Document TFormImprimirDetalleMes::prepareEmpty(const QDateTime& printedAt) const
-{
-    return report::Paginate(RLReport1, report::TableRows(), hooks(printedAt));
 }
 
 TFormImprimirDetalleMes& FormImprimirDetalleMes()
@@ -56,11 +39,5 @@ TFormImprimirDetalleMes& FormImprimirDetalleMes()
 
 void ImprimirDetalleMes(const QString& idPlanilla, const QString& estadoPlanilla)
 {
-    if (!payrollreport::processedOrShowMessage(estadoPlanilla))
-        return;
-    TFormImprimirDetalleMes& form = FormImprimirDetalleMes();
-    payrollreport::loadAndPreview(
-        u"/imprimirDetalleMes.php"_s, idPlanilla, form.MemDataset1, payrollreport::detailRules(),
-        [&form](bool loaded) { return loaded ? form.prepare() : form.prepareEmpty(); },
-        u"Detalle de Becarios que cancelaron su valorado"_s);
+    FormImprimirDetalleMes().printPayroll(u"/imprimirDetalleMes.php"_s, idPlanilla, estadoPlanilla, u"Detalle de Becarios que cancelaron su valorado"_s);
 }
