@@ -106,6 +106,14 @@ void GridActions::titleClicked(const QString& field) const
     }
 }
 
+void GridActions::setColumnHidden(DataGrid* grid, const QString& field, bool hidden)
+{
+    for (GridAction& a : table_)
+        if (a.field == field)
+            a.hidden = hidden;
+    grid->setColumns(columns());
+}
+
 void GridActions::attach(DataGrid* grid, QObject* context) const
 {
     grid->setColumns(columns());

@@ -59,6 +59,9 @@ public:
     // A click on the title of the column named field: the column's hint, or nothing.
     void titleClicked(const QString& field) const;
 
+    // Hides or shows the column named field in the table and gives grid its columns again.
+    void setColumnHidden(DataGrid* grid, const QString& field, bool hidden);
+
     // Gives grid its columns and connects its cell and title clicks, each under the failure
     // boundary, for as long as context lives. Enter or Space on a cell does what a click
     // on it does.

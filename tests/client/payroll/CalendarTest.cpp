@@ -6,6 +6,7 @@
 #include "payroll/TFormFeriado.h"
 #include "payroll/TFormRegistroFeriado.h"
 #include "payroll/TabSheetGestionador.h"
+#include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
@@ -100,6 +101,21 @@ TEST(Calendar, CellClicksAskTestTheStateAndAlwaysReload)
             EXPECT_EQ(bodyOf(all[before]), "idDiasFeriados=1&idUsuario=9");
         }
     }
+
+    // Enter or Space on a cell does what a click on it does: the list reloads.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = child<DataGrid>(&form, "DBGrid1");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        ScriptedDialogs scripted;
+        const size_t before = capture.requests().size();
+        capture.reply(list);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, key);
+        ASSERT_EQ(capture.requests().size(), before + 1) << key;
+        EXPECT_EQ(pathOf(capture.requests().back()), load) << key;
+    }
+    form.hide();
 }
 
 class CalendarAgainstService : public ::testing::Test {
