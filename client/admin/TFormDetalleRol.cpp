@@ -2,7 +2,7 @@
 #include "ui_TFormDetalleRol.h"
 
 #include "ui/EditRule.h"
-#include "admin/ListLoad.h"
+#include "report/loader/ListLoad.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
 #include "rows/DataGrid.h"

@@ -2,7 +2,7 @@
 #include "ui_TFormDetalleUsuario.h"
 
 #include "ui/EditRule.h"
-#include "admin/ListLoad.h"
+#include "report/loader/ListLoad.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"

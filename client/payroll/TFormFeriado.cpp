@@ -1,9 +1,9 @@
 #include "payroll/TFormFeriado.h"
 #include "ui_TFormFeriado.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormRegistroFeriado.h"
+#include "report/loader/ListLoad.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -28,10 +28,17 @@ const QString descripcionFeriado = u"descripcionFeriado"_s;
 const QString estadoFeriado = u"estadoFeriado"_s;
 } // namespace field
 
-const KeyMap& feriadoKeys()
+// The list answer: the members named as the columns; "negativo" and "[]" keep the rows shown.
+const report::LoadRules& feriadoLoad()
 {
-    static const KeyMap keys = sameNames({"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"});
-    return keys;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = sameNames({"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"});
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+        return r;
+    }();
+    return rules;
 }
 
 } // namespace
@@ -112,11 +119,8 @@ void CargarDiasFeriados()
 {
     TFormFeriado& form = FormFeriado();
     WaitCursor wait;
-    const QByteArray answer = PostForm(u"/cargarDiasFeriados.php"_s, {});
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::Negativo;
-    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    LoadJsonRows(answer, form.MemDataset1(), feriadoKeys(), options);
+    throwIfFailed(report::loadReportRows([] { return PostForm(u"/cargarDiasFeriados.php"_s, {}); },
+                                         form.MemDataset1(), feriadoLoad()));
 }
 
 void AnularFeriado(const QString& idFeriado, const QString& estadoFeriado)

@@ -1,7 +1,6 @@
 #include "payroll/TabSheetGestionador.h"
 #include "ui_TabSheetGestionador.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
@@ -17,6 +16,7 @@
 #include "payroll/TFormRegistroPlanilla.h"
 #include "payroll/TFormReporteGeneral.h"
 #include "report/Logo.h"
+#include "report/loader/ListLoad.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -108,15 +108,18 @@ const RowSet::TextColumn kBecarioFields[] = {
 const QStringList kFiltrables{becario::cuenta, becario::kem, becario::nombreCompleto, becario::fechaFinal,
                               becario::fechaInicial, becario::ci, becario::estadoPostulacion, becario::renovante};
 
-const KeyMap& planillaKeys()
+// The list answer: the members named as the columns; "negativo" and "[]" keep the rows shown.
+const report::LoadRules& planillaLoad()
 {
-    static const KeyMap keys = [] {
-        KeyMap k;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
         for (const RowSet::TextColumn& f : kFields)
-            k.emplace_back(f.name.toString(), f.name.toString());
-        return k;
+            r.keys.emplace_back(f.name.toString(), f.name.toString());
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+        return r;
     }();
-    return keys;
+    return rules;
 }
 
 }  // namespace
@@ -512,11 +515,8 @@ void CargarPlanilla()
 {
     TabSheetGestionador& page = payrollPage();
     WaitCursor wait;
-    const QByteArray answer = PostForm(u"/cargarPlanilla.php"_s, {});
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::Negativo;
-    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    LoadJsonRows(answer, page.MemDatasetPlanilla(), planillaKeys(), options);
+    throwIfFailed(report::loadReportRows([] { return PostForm(u"/cargarPlanilla.php"_s, {}); },
+                                         page.MemDatasetPlanilla(), planillaLoad()));
 }
 
 void CargarDatosDeCaja()
