@@ -246,9 +246,9 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->DBGrid4->setPalette(gridPalette);
     // The four edits show the current holder; while CI and account are being edited they
     // stay on the holder being edited.
-    connect(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
-    connect(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
-    connect(becarios_.get(), &RowSet::reset, this, [this] {
+    connectHandler(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
+    connectHandler(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
+    connectHandler(becarios_.get(), &RowSet::reset, this, [this] {
         // A new load replaces the holder being edited: the edit ends without sending.
         if (filaEditada_ >= 0 && (filaEditada_ >= becarios_->rowCount()
                                   || becarios_->text(filaEditada_, becarios_->columnIndex(becario::id)) != idEditado_))
