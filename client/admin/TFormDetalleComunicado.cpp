@@ -1,7 +1,7 @@
 #include "admin/TFormDetalleComunicado.h"
 #include "ui_TFormDetalleComunicado.h"
 
-#include "admin/EditRule.h"
+#include "ui/EditRule.h"
 #include "admin/TFormAdministracion.h"
 #include "backend/PostForm.h"
 #include "backend/TemporalCopy.h"
@@ -56,12 +56,12 @@ TFormDetalleComunicado::TFormDetalleComunicado(QWidget* parent)
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
     MemDataset1.addIntegerColumn(field::idComunicado);
-    MemDataset1.addTextColumn(field::tituloComunicado, 100);
-    MemDataset1.addTextColumn(field::detalleComunicado, 200);
-    MemDataset1.addTextColumn(field::fechaComunicado, 10);
-    MemDataset1.addTextColumn(field::documentoComunicado, 80);
-    MemDataset1.addTextColumn(field::idUsuario, 10);
-    MemDataset1.addTextColumn(field::estadoComunicado, 20);
+    MemDataset1.addTextColumns({{field::tituloComunicado, 100},
+                                {field::detalleComunicado, 200},
+                                {field::fechaComunicado, 10},
+                                {field::documentoComunicado, 80},
+                                {field::idUsuario, 10},
+                                {field::estadoComunicado, 20}});
     MemDataset1.keepWhole({field::documentoComunicado, field::idUsuario, field::estadoComunicado});
 
     ui->setupUi(this);

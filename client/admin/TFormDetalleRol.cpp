@@ -1,8 +1,8 @@
 #include "admin/TFormDetalleRol.h"
 #include "ui_TFormDetalleRol.h"
 
-#include "admin/EditRule.h"
-#include "admin/ListLoad.h"
+#include "ui/EditRule.h"
+#include "report/loader/ListLoad.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
 #include "rows/DataGrid.h"
@@ -62,14 +62,12 @@ TFormDetalleRol::TFormDetalleRol(QWidget* parent) : QDialog(parent), ui(new Ui::
     look::styleButton(ui->Button2, "danger");
     look::applyFocusRing(this);
 
-    GridAction eliminar = dataColumn(u"eliminar"_s, u"Eliminar"_s, -1);
-    eliminar.icon = programIcon(Image::Anular);   // painted; a click on it does nothing
     actions_ = GridActions({
         dataColumn(field::idRol, u"idRol"_s, -1),
         nameColumn(field::descripcionRol, u"Rol"_s, -1),
         actionColumn(kSeleccionar, u"Seleccionar"_s, 85, programIcon(Image::Verificar), {},
                      [this] { seleccionar(); }),
-        eliminar,
+        pictureColumn(u"eliminar"_s, u"Eliminar"_s, -1, programIcon(Image::Anular)),
     });
     ui->DBGrid1->setRowSet(&MemDataset1);
     actions_.attach(ui->DBGrid1, this);
@@ -138,11 +136,7 @@ void TFormDetalleRol::DBGrid1CellClick(const QString& fieldName)
 // "Seleccionar" is a column of the picker only.
 void TFormDetalleRol::showPicker(bool shown)
 {
-    std::vector<GridColumn> columns = actions_.columns();
-    for (GridColumn& column : columns)
-        if (column.field == kSeleccionar)
-            column.hidden = !shown;
-    ui->DBGrid1->setColumns(std::move(columns));
+    actions_.setColumnHidden(ui->DBGrid1, kSeleccionar, !shown);
 }
 
 void TFormDetalleRol::pickForUser(qint64 idUsuario)

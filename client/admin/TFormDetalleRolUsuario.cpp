@@ -1,7 +1,7 @@
 #include "admin/TFormDetalleRolUsuario.h"
 #include "ui_TFormDetalleRolUsuario.h"
 
-#include "admin/ListLoad.h"
+#include "report/loader/ListLoad.h"
 #include "admin/TFormDetalleRol.h"
 #include "admin/TFormDetalleUsuario.h"
 #include "backend/Answers.h"

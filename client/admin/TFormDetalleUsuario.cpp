@@ -1,8 +1,8 @@
 #include "admin/TFormDetalleUsuario.h"
 #include "ui_TFormDetalleUsuario.h"
 
-#include "admin/EditRule.h"
-#include "admin/ListLoad.h"
+#include "ui/EditRule.h"
+#include "report/loader/ListLoad.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
@@ -41,13 +41,9 @@ const QString estado = u"estado"_s;
 
 // The text columns hold whatever their entry boxes allow, in UTF-8 bytes (four per
 // character at most), so a value copied back into a box for a change is never cut.
-struct TextColumn {
-    const QString& name;
-    int characters;
-};
-const TextColumn kTextColumns[] = {
-    {field::nombreCompletoUsuario, 200}, {field::ciUsuario, 20},   {field::celularUsuario, 8},
-    {field::correoElectronicoUsuario, 100}, {field::nombreUsuario, 30}, {field::estado, 50},
+const RowSet::TextColumn kTextColumns[] = {
+    {field::nombreCompletoUsuario, 200 * 4}, {field::ciUsuario, 20 * 4},   {field::celularUsuario, 8 * 4},
+    {field::correoElectronicoUsuario, 100 * 4}, {field::nombreUsuario, 30 * 4}, {field::estado, 50 * 4},
 };
 
 // The password is in no pair: the list never keeps it.
@@ -56,8 +52,8 @@ const report::LoadRules& userLoad()
     static const report::LoadRules rules = [] {
         report::LoadRules s;
         s.keys.emplace_back(field::idUsuario, field::idUsuario);
-        for (const TextColumn& c : kTextColumns)
-            s.keys.emplace_back(c.name, c.name);
+        for (const RowSet::TextColumn& c : kTextColumns)
+            s.keys.emplace_back(c.name.toString(), c.name.toString());
         s.options.preCheck = LoadOptions::PreCheck::None;
         s.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
         return s;
@@ -71,8 +67,7 @@ TFormDetalleUsuario::TFormDetalleUsuario(QWidget* parent) : QDialog(parent), ui(
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
     MemDataset1.addIntegerColumn(field::idUsuario);
-    for (const TextColumn& c : kTextColumns)
-        MemDataset1.addTextColumn(c.name, c.characters * 4);
+    MemDataset1.addTextColumns(kTextColumns);
     MemDataset1.keepWhole({field::ciUsuario, field::celularUsuario, field::nombreUsuario, field::estado});
 
     ui->setupUi(this);

@@ -7,6 +7,7 @@
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "ui/Application.h"
+#include "ui/Guard.h"
 #include "ui/Look.h"
 #include "ui/QtDialogs.h"
 #include "ui/WaitBox.h"
@@ -70,9 +71,9 @@ int main(int argc, char** argv)
         TFormLogout formLogout(TFormLogout::WorkPages::Later);
         if (QCoreApplication::arguments().contains(u"--exit-when-shown"_s)) {
             // For start-up timing: leave as soon as the login page has been painted.
-            QObject::connect(&formLogout, &TFormLogout::firstPainted, &app, [] { QCoreApplication::exit(0); });
+            connectHandler(&formLogout, &TFormLogout::firstPainted, &app, [] { QCoreApplication::exit(0); });
         } else {
-            QObject::connect(&formLogout, &TFormLogout::firstPainted, &formLogout, [&formLogout] {
+            connectHandler(&formLogout, &TFormLogout::firstPainted, &formLogout, [&formLogout] {
                 formLogout.addWorkPages();
                 createSecondaryWindows();
             });

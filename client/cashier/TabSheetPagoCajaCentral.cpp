@@ -32,23 +32,10 @@ const QString numeroCheque = u"numeroCheque"_s;
 const QString numerocheque2 = u"numerocheque2"_s;
 } // namespace field
 
-struct FieldDef {
-    const QString& name;
-    int size;
-    const char16_t* title;
-    int width;
-};
-// In grid order, with the size in bytes of each field and its column.
-const FieldDef kFields[] = {
-    {field::nro, 5, u"Nro.", -1},
-    {field::ci, 8, u"CI", -1},
-    {field::nombreCompleto, 30, u"Nombre Completo", -1},
-    {field::monto, 7, u"Monto", -1},
-    {field::c1, 1, u"C.1", 50},
-    {field::c2, 2, u"C2", 50},
-    {field::mes, 2, u"Mes", -1},
-    {field::numeroCheque, 4, u"Cheque 1", -1},
-    {field::numerocheque2, 4, u"Cheque 2", -1},
+// In grid order, with the size in bytes of each field.
+const RowSet::TextColumn kFields[] = {
+    {field::nro, 5}, {field::ci, 8},  {field::nombreCompleto, 30}, {field::monto, 7},         {field::c1, 1},
+    {field::c2, 2},  {field::mes, 2}, {field::numeroCheque, 4},    {field::numerocheque2, 4},
 };
 
 const QString kSinDatos = u"No se tiene datos para procesar!!"_s;
@@ -77,8 +64,7 @@ report::LoadRules paymentRules()
 TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
     : QWidget(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TabSheetPagoCajaCentral)
 {
-    for (const FieldDef& f : kFields)
-        rows_->addTextColumn(f.name, f.size);
+    rows_->addTextColumns(kFields);
     rows_->keepWhole({field::ci, field::mes, field::numeroCheque, field::numerocheque2});
     rows_->setObjectName(u"MemDataset3"_s);
 
@@ -87,17 +73,20 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
     ui->ToolButton10->setIcon(programIcon(Image::Buscar));
     ui->ToolButton11->setIcon(programIcon(Image::Volver));
 
-    std::vector<GridColumn> columns;
-    for (const FieldDef& f : kFields) {
-        GridColumn column;
-        column.field = f.name;
-        column.title = QString::fromUtf16(f.title);
-        column.width = f.width;
-        column.elide = f.name == field::nombreCompleto;   // the one name; the rest are codes and amounts
-        columns.push_back(std::move(column));
-    }
+    // The one name is shortened where it must be; the rest are codes and amounts.
+    columns_ = GridActions({
+        dataColumn(field::nro, u"Nro."_s, -1),
+        dataColumn(field::ci, u"CI"_s, -1),
+        nameColumn(field::nombreCompleto, u"Nombre Completo"_s, -1),
+        dataColumn(field::monto, u"Monto"_s, -1),
+        dataColumn(field::c1, u"C.1"_s, 50),
+        dataColumn(field::c2, u"C2"_s, 50),
+        dataColumn(field::mes, u"Mes"_s, -1),
+        dataColumn(field::numeroCheque, u"Cheque 1"_s, -1),
+        dataColumn(field::numerocheque2, u"Cheque 2"_s, -1),
+    });
     ui->DBGrid3->setRowSet(rows_.get());
-    ui->DBGrid3->setColumns(std::move(columns));
+    columns_.attach(ui->DBGrid3, this);
     ui->DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Alternate rows in the system's tool-tip colour.
     QPalette palette = ui->DBGrid3->palette();

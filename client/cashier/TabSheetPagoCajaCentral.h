@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/loader/ReportLoader.h"
+#include "ui/GridActions.h"
 
 #include <QWidget>
 
@@ -38,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<RowSet> rows_;
+    GridActions columns_;
     Ui::TabSheetPagoCajaCentral* ui;
 };
 

@@ -1,9 +1,9 @@
 #include "payroll/TFormFeriado.h"
 #include "ui_TFormFeriado.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "payroll/TFormRegistroFeriado.h"
+#include "report/loader/ListLoad.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -28,10 +28,17 @@ const QString descripcionFeriado = u"descripcionFeriado"_s;
 const QString estadoFeriado = u"estadoFeriado"_s;
 } // namespace field
 
-const KeyMap& feriadoKeys()
+// The list answer: the members named as the columns; "negativo" and "[]" keep the rows shown.
+const report::LoadRules& feriadoLoad()
 {
-    static const KeyMap keys = sameNames({"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"});
-    return keys;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = sameNames({"idFeriado", "fechaFeriado", "descripcionFeriado", "estadoFeriado"});
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+        return r;
+    }();
+    return rules;
 }
 
 } // namespace
@@ -39,10 +46,8 @@ const KeyMap& feriadoKeys()
 TFormFeriado::TFormFeriado(QWidget* parent)
     : QDialog(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TFormFeriado)
 {
-    rows_->addTextColumn(field::idFeriado, 10);
-    rows_->addTextColumn(field::fechaFeriado, 50);
-    rows_->addTextColumn(field::descripcionFeriado, 200);
-    rows_->addTextColumn(field::estadoFeriado, 50);
+    rows_->addTextColumns(
+        {{field::idFeriado, 10}, {field::fechaFeriado, 50}, {field::descripcionFeriado, 200}, {field::estadoFeriado, 50}});
     rows_->keepWhole({field::idFeriado, field::estadoFeriado});
     rows_->setObjectName(u"MemDataset1"_s);
 
@@ -50,22 +55,24 @@ TFormFeriado::TFormFeriado(QWidget* parent)
     ui->ToolButton1->setIcon(programIcon(Image::NuevaPlanilla));
     ui->ToolButton2->setIcon(programIcon(Image::Volver));
 
-    // "Verificar" only shows its picture; a click on it, as on any cell, reloads the list.
-    actions_ = GridActions({
-        dataColumn(field::idFeriado, u"idFeriado"_s, -1, true),
-        dataColumn(field::fechaFeriado, u"Día Feriado"_s, 100),
-        nameColumn(field::descripcionFeriado, u"Descripción"_s, 400),
-        actionColumn(u"eliminar"_s, u"Anular"_s, -1, programIcon(Image::Anular), QString(),
-                     [this] { AnularFeriado(rows_->text(field::idFeriado), rows_->text(field::estadoFeriado)); }),
-        actionColumn(u"verificar"_s, u"Verificar"_s, -1, programIcon(Image::Verificar), QString(), [] {}),
-        dataColumn(field::estadoFeriado, u"Estado"_s, 100),
-    });
+    // "Verificar" only shows its picture. A click on any cell, also after Cancelar or a
+    // refusal, reloads the list.
+    actions_ = GridActions(
+        {
+            dataColumn(field::idFeriado, u"idFeriado"_s, -1, true),
+            dataColumn(field::fechaFeriado, u"Día Feriado"_s, 100),
+            nameColumn(field::descripcionFeriado, u"Descripción"_s, 400),
+            actionColumn(u"eliminar"_s, u"Anular"_s, -1, programIcon(Image::Anular), QString(),
+                         [this] { AnularFeriado(rows_->text(field::idFeriado), rows_->text(field::estadoFeriado)); }),
+            pictureColumn(u"verificar"_s, u"Verificar"_s, -1, programIcon(Image::Verificar)),
+            dataColumn(field::estadoFeriado, u"Estado"_s, 100),
+        },
+        [] { CargarDiasFeriados(); });
     ui->DBGrid1->setRowSet(rows_.get());
-    ui->DBGrid1->setColumns(actions_.columns());
+    actions_.attach(ui->DBGrid1, this);
     ui->DBGrid1->setRowHeight(32);
     ui->DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    connectHandler(ui->DBGrid1, &DataGrid::cellClicked, this, [this](const QString& field) { DBGrid1CellClick(field); });
     connectHandler(ui->ToolButton1, &QToolButton::clicked, this, &TFormFeriado::ToolButton1Click);
     connectHandler(ui->ToolButton2, &QToolButton::clicked, this, &TFormFeriado::ToolButton2Click);
 }
@@ -93,8 +100,6 @@ void TFormFeriado::ToolButton2Click()
 void TFormFeriado::DBGrid1CellClick(const QString& fieldName)
 {
     actions_.cellClicked(fieldName);
-    // Whatever the cell, also after Cancelar or a refusal.
-    CargarDiasFeriados();
 }
 
 TFormFeriado& FormFeriado()
@@ -114,11 +119,8 @@ void CargarDiasFeriados()
 {
     TFormFeriado& form = FormFeriado();
     WaitCursor wait;
-    const QByteArray answer = PostForm(u"/cargarDiasFeriados.php"_s, {});
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::Negativo;
-    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    LoadJsonRows(answer, form.MemDataset1(), feriadoKeys(), options);
+    throwIfFailed(report::loadReportRows([] { return PostForm(u"/cargarDiasFeriados.php"_s, {}); },
+                                         form.MemDataset1(), feriadoLoad()));
 }
 
 void AnularFeriado(const QString& idFeriado, const QString& estadoFeriado)

@@ -4,6 +4,7 @@
 #include "backend/PostForm.h"
 #include "payroll/TFormFeriado.h"
 #include "ui/DatePicker.h"
+#include "ui/EditRule.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
@@ -11,29 +12,13 @@
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
-#include <QValidator>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Turns whatever is typed or pasted into upper case.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 TFormRegistroFeriado::TFormRegistroFeriado(QWidget* parent) : QDialog(parent), ui(new Ui::TFormRegistroFeriado)
 {
     ui->setupUi(this);
-    ui->Edit1->setValidator(new UpperCaseValidator(ui->Edit1));
+    applyEditRule(ui->Edit1, EditRule::Kind::UpperCase, EditRule::kNoLimit);
     ui->DateTimePicker1->setDate(QDate::currentDate());
     look::styleButton(ui->SpeedButton1, "primary");
     look::styleButton(ui->SpeedButton2, "danger");

@@ -4,6 +4,7 @@
 #include "backend/PostForm.h"
 #include "payroll/TabSheetGestionador.h"
 #include "ui/DatePicker.h"
+#include "ui/EditRule.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
@@ -16,17 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Turns whatever is typed or pasted into upper case, as the description is stored.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QString isoDate(const DatePicker* picker)
 {
@@ -41,7 +31,7 @@ TFormRegistroPlanilla::TFormRegistroPlanilla(QWidget* parent)
     ui->setupUi(this);
     ui->EditNumeroPlanilla->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,3}"_s), this));
-    ui->EditDescripcionPlanilla->setValidator(new UpperCaseValidator(this));
+    applyEditRule(ui->EditDescripcionPlanilla, EditRule::Kind::UpperCase, 200);
     ui->ComboBoxMes->setCurrentIndex(0);
 
     // Nothing in the window chooses the first dates; today is the most useful start.

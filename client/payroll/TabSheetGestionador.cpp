@@ -1,7 +1,6 @@
 #include "payroll/TabSheetGestionador.h"
 #include "ui_TabSheetGestionador.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "cashier/TFormImprimirCheque.h"
 #include "dining/TFormDetalleFechaHoraTalonario.h"
@@ -17,6 +16,7 @@
 #include "payroll/TFormRegistroPlanilla.h"
 #include "payroll/TFormReporteGeneral.h"
 #include "report/Logo.h"
+#include "report/loader/ListLoad.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -58,11 +58,7 @@ const QString mes = u"mes"_s;
 } // namespace field
 
 // The payroll columns: name and size in bytes, in the order of the service's members.
-struct FieldDef {
-    const QString& name;
-    int size;
-};
-const FieldDef kFields[] = {
+const RowSet::TextColumn kFields[] = {
     {field::idPlanilla, 50},
     {field::numeroPlanilla, 50},
     {field::estadoPlanilla, 50},
@@ -74,32 +70,56 @@ const FieldDef kFields[] = {
     {field::mes, 20},
 };
 
-// The holders row set's fields and sizes in bytes.
-struct BecarioField {
-    QString name;
-    int size;
-};
-const BecarioField kBecarioFields[] = {
-    {u"numero"_s, 10}, {u"nombreCompleto"_s, 200}, {u"ci"_s, 20}, {u"kem"_s, 20},
-    {u"facultad"_s, 200}, {u"renovante"_s, 50}, {u"estadoPostulacion"_s, 100},
-    {u"fechaInicial"_s, 50}, {u"fechaFinal"_s, 50}, {u"id"_s, 30}, {u"celular"_s, 50},
-    {u"telefono"_s, 50}, {u"modalidad"_s, 100}, {u"cuenta"_s, 100}, {u"forma"_s, 100},
-    {u"operacion"_s, 100}, {u"carrera"_s, 150}, {u"gestion"_s, 5}, {u"glosa"_s, 255},
+// The holders row set's fields, each named once.
+namespace becario {
+const QString numero = u"numero"_s;
+const QString nombreCompleto = u"nombreCompleto"_s;
+const QString ci = u"ci"_s;
+const QString kem = u"kem"_s;
+const QString facultad = u"facultad"_s;
+const QString renovante = u"renovante"_s;
+const QString estadoPostulacion = u"estadoPostulacion"_s;
+const QString fechaInicial = u"fechaInicial"_s;
+const QString fechaFinal = u"fechaFinal"_s;
+const QString id = u"id"_s;
+const QString celular = u"celular"_s;
+const QString telefono = u"telefono"_s;
+const QString modalidad = u"modalidad"_s;
+const QString cuenta = u"cuenta"_s;
+const QString forma = u"forma"_s;
+const QString operacion = u"operacion"_s;
+const QString carrera = u"carrera"_s;
+const QString gestion = u"gestion"_s;
+const QString glosa = u"glosa"_s;
+} // namespace becario
+
+// The holders columns and their sizes in bytes.
+const RowSet::TextColumn kBecarioFields[] = {
+    {becario::numero, 10},         {becario::nombreCompleto, 200},     {becario::ci, 20},
+    {becario::kem, 20},            {becario::facultad, 200},           {becario::renovante, 50},
+    {becario::estadoPostulacion, 100}, {becario::fechaInicial, 50},    {becario::fechaFinal, 50},
+    {becario::id, 30},             {becario::celular, 50},             {becario::telefono, 50},
+    {becario::modalidad, 100},     {becario::cuenta, 100},             {becario::forma, 100},
+    {becario::operacion, 100},     {becario::carrera, 150},            {becario::gestion, 5},
+    {becario::glosa, 255},
 };
 
 // The holders columns the filter looks into; any other selected column lets every row pass.
-const QStringList kFiltrables{u"cuenta"_s, u"kem"_s, u"nombreCompleto"_s, u"fechaFinal"_s,
-                              u"fechaInicial"_s, u"ci"_s, u"estadoPostulacion"_s, u"renovante"_s};
+const QStringList kFiltrables{becario::cuenta, becario::kem, becario::nombreCompleto, becario::fechaFinal,
+                              becario::fechaInicial, becario::ci, becario::estadoPostulacion, becario::renovante};
 
-const KeyMap& planillaKeys()
+// The list answer: the members named as the columns; "negativo" and "[]" keep the rows shown.
+const report::LoadRules& planillaLoad()
 {
-    static const KeyMap keys = [] {
-        KeyMap k;
-        for (const FieldDef& f : kFields)
-            k.emplace_back(f.name, f.name);
-        return k;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        for (const RowSet::TextColumn& f : kFields)
+            r.keys.emplace_back(f.name.toString(), f.name.toString());
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+        return r;
     }();
-    return keys;
+    return rules;
 }
 
 }  // namespace
@@ -107,15 +127,14 @@ const KeyMap& planillaKeys()
 TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     : QWidget(parent), rows_(std::make_unique<RowSet>()), ui(new Ui::TabSheetGestionador)
 {
-    for (const FieldDef& f : kFields)
-        rows_->addTextColumn(f.name, f.size);
+    rows_->addTextColumns(kFields);
     rows_->keepWhole({field::idPlanilla, field::numeroPlanilla, field::estadoPlanilla, field::mes});
     rows_->setObjectName(u"MemDatasetPlanilla"_s);
 
     becarios_ = std::make_unique<RowSet>();
-    for (const BecarioField& f : kBecarioFields)
-        becarios_->addTextColumn(f.name, f.size);
-    becarios_->keepWhole({u"ci", u"kem", u"id", u"celular", u"telefono", u"cuenta", u"gestion"});
+    becarios_->addTextColumns(kBecarioFields);
+    becarios_->keepWhole({becario::ci, becario::kem, becario::id, becario::celular, becario::telefono, becario::cuenta,
+                          becario::gestion});
     becarios_->setObjectName(u"MemDatasetBecarios"_s);
 
     ui->setupUi(this);
@@ -205,18 +224,18 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->PageControl2->setCurrentWidget(ui->planillas);
 
     becarioActions_ = GridActions({
-        dataColumn(u"numero"_s, u"Nro."_s, 50),
-        nameColumn(u"nombreCompleto"_s, u"Nombre Completo"_s, 200),
-        dataColumn(u"ci"_s, u"C.I"_s, 80),
-        dataColumn(u"kem"_s, u"Cod. Kem"_s, 80),
-        nameColumn(u"facultad"_s, u"Facultad"_s, 200),
-        dataColumn(u"renovante"_s, u"Tipo"_s, 80),
-        dataColumn(u"estadoPostulacion"_s, u"Estado"_s, 80),
-        dataColumn(u"fechaInicial"_s, u"Fec. Ini."_s, 80),
-        dataColumn(u"fechaFinal"_s, u"Fec. Fin"_s, 80),
+        dataColumn(becario::numero, u"Nro."_s, 50),
+        nameColumn(becario::nombreCompleto, u"Nombre Completo"_s, 200),
+        dataColumn(becario::ci, u"C.I"_s, 80),
+        dataColumn(becario::kem, u"Cod. Kem"_s, 80),
+        nameColumn(becario::facultad, u"Facultad"_s, 200),
+        dataColumn(becario::renovante, u"Tipo"_s, 80),
+        dataColumn(becario::estadoPostulacion, u"Estado"_s, 80),
+        dataColumn(becario::fechaInicial, u"Fec. Ini."_s, 80),
+        dataColumn(becario::fechaFinal, u"Fec. Fin"_s, 80),
         actionColumn(u"modificar"_s, u"Editar"_s, -1, programIcon(Image::Editar), QString(),
                      [this] { abrirEdicion(); }),
-        dataColumn(u"id"_s, u"id"_s, -1, true),
+        dataColumn(becario::id, u"id"_s, -1, true),
     });
     ui->DBGrid4->setRowSet(becarios_.get());
     becarioActions_.attach(ui->DBGrid4, this);
@@ -227,12 +246,12 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->DBGrid4->setPalette(gridPalette);
     // The four edits show the current holder; while CI and account are being edited they
     // stay on the holder being edited.
-    connect(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
-    connect(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
-    connect(becarios_.get(), &RowSet::reset, this, [this] {
+    connectHandler(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
+    connectHandler(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
+    connectHandler(becarios_.get(), &RowSet::reset, this, [this] {
         // A new load replaces the holder being edited: the edit ends without sending.
         if (filaEditada_ >= 0 && (filaEditada_ >= becarios_->rowCount()
-                                  || becarios_->text(filaEditada_, becarios_->columnIndex(u"id")) != idEditado_))
+                                  || becarios_->text(filaEditada_, becarios_->columnIndex(becario::id)) != idEditado_))
             cerrarEdicion();
         mostrarBecario();
     });
@@ -342,7 +361,7 @@ void TabSheetGestionador::abrirEdicion()
     if (becarios_->currentRow() < 0)
         return;
     filaEditada_ = becarios_->currentRow();
-    idEditado_ = becarios_->text(u"id");
+    idEditado_ = becarios_->text(becario::id);
     mostrarBecario();
     ui->DBEdit2->setReadOnly(false);
     ui->DBEdit3->setReadOnly(false);
@@ -369,10 +388,10 @@ void TabSheetGestionador::mostrarBecario()
     if (filaEditada_ >= 0)
         return;
     const RowSet& rows = *becarios_;
-    ui->DBEdit1->setText(rows.text(u"nombreCompleto"));
-    ui->DBEdit2->setText(rows.text(u"ci"));
-    ui->DBEdit3->setText(rows.text(u"cuenta"));
-    ui->DBEdit4->setText(rows.text(u"glosa"));
+    ui->DBEdit1->setText(rows.text(becario::nombreCompleto));
+    ui->DBEdit2->setText(rows.text(becario::ci));
+    ui->DBEdit3->setText(rows.text(becario::cuenta));
+    ui->DBEdit4->setText(rows.text(becario::glosa));
 }
 
 // "Grabar": the holder being edited takes the typed CI and account once the service took
@@ -391,8 +410,8 @@ void TabSheetGestionador::Button5Click()
     if (grabado && fila < becarios_->rowCount()) {
         const int actual = becarios_->currentRow();
         becarios_->setCurrentRow(fila);
-        becarios_->setText(u"ci", ci);
-        becarios_->setText(u"cuenta", cuenta);
+        becarios_->setText(becario::ci, ci);
+        becarios_->setText(becario::cuenta, cuenta);
         becarios_->setCurrentRow(actual);
     }
     cerrarEdicion();
@@ -496,11 +515,8 @@ void CargarPlanilla()
 {
     TabSheetGestionador& page = payrollPage();
     WaitCursor wait;
-    const QByteArray answer = PostForm(u"/cargarPlanilla.php"_s, {});
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::Negativo;
-    options.clearing = LoadOptions::Clearing::WhenNotEmpty;
-    LoadJsonRows(answer, page.MemDatasetPlanilla(), planillaKeys(), options);
+    throwIfFailed(report::loadReportRows([] { return PostForm(u"/cargarPlanilla.php"_s, {}); },
+                                         page.MemDatasetPlanilla(), planillaLoad()));
 }
 
 void CargarDatosDeCaja()

@@ -4,6 +4,7 @@
 #include "backend/Settings.h"
 #include "backend/Transport.h"
 #include "ui/Dialogs.h"
+#include "ui/Guard.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ void TFormProceso::showEvent(QShowEvent* event)
     // Once per showing by the program (not when the window system re-shows it); queued so
     // that the window is on screen before the request blocks.
     if (!event->spontaneous())
-        QTimer::singleShot(0, this, &TFormProceso::fetchAndOpen);
+        QTimer::singleShot(0, this, guarded(this, &TFormProceso::fetchAndOpen));
 }
 
 void TFormProceso::fetchAndOpen()

@@ -6,6 +6,7 @@
 #include "payroll/TFormFeriado.h"
 #include "payroll/TFormRegistroFeriado.h"
 #include "payroll/TabSheetGestionador.h"
+#include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "support/CaptureServer.h"
 #include "support/ScriptedDialogs.h"
@@ -21,6 +22,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +103,56 @@ TEST(Calendar, CellClicksAskTestTheStateAndAlwaysReload)
         if (!k.requests.empty() && k.requests[0] == annul) {
             EXPECT_EQ(bodyOf(all[before]), "idDiasFeriados=1&idUsuario=9");
         }
+    }
+
+    // Enter or Space on a cell does what a click on it does: the list reloads.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = child<DataGrid>(&form, "DBGrid1");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        ScriptedDialogs scripted;
+        const size_t before = capture.requests().size();
+        capture.reply(list);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, key);
+        ASSERT_EQ(capture.requests().size(), before + 1) << key;
+        EXPECT_EQ(pathOf(capture.requests().back()), load) << key;
+    }
+    form.hide();
+}
+
+// An answer refused part way (a state too long to be kept whole in its second row) fails
+// to the caller and leaves each payroll list with the rows it showed.
+TEST(PayrollLists, AnAnswerThatFailsPartWayLeavesTheRowsShown)
+{
+    FreshWindows windows;
+    CaptureServer capture;
+    settings().serverBaseUrl = capture.baseUrl();
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        std::function<RowSet&()> rows;
+        QByteArray good, bad;
+    } lists[] = {
+        {"calendar", [] { CargarDiasFeriados(); }, []() -> RowSet& { return FormFeriado().MemDataset1(); },
+         R"([{"idFeriado":"1","fechaFeriado":"2024-03-29","descripcionFeriado":"A","estadoFeriado":"REGISTRADO"}])",
+         R"([{"idFeriado":"5","fechaFeriado":"2024-03-29","descripcionFeriado":"N","estadoFeriado":"REGISTRADO"},
+             {"idFeriado":"6","fechaFeriado":"2024-03-30","descripcionFeriado":"O","estadoFeriado":")"
+             + QByteArray(60, 'X') + R"("}])"},
+        {"payrolls", [] { CargarPlanilla(); }, []() -> RowSet& { return payrollPage().MemDatasetPlanilla(); },
+         R"([{"idPlanilla":"1","numeroPlanilla":"1","estadoPlanilla":"VERIFICADO","descripcionPlanilla":"A","mes":"1"}])",
+         R"([{"idPlanilla":"5","numeroPlanilla":"5","estadoPlanilla":"REGISTRADO","descripcionPlanilla":"N","mes":"1"},
+             {"idPlanilla":"6","numeroPlanilla":"6","estadoPlanilla":")"
+             + QByteArray(60, 'X') + R"(","descripcionPlanilla":"O","mes":"1"}])"},
+    };
+    for (const auto& list : lists) {
+        capture.reply(CaptureServer::response("200 OK", list.good));
+        list.load();
+        ASSERT_EQ(list.rows().rowCount(), 1) << list.what;
+        capture.reply(CaptureServer::response("200 OK", list.bad));
+        EXPECT_ANY_THROW(list.load()) << list.what;
+        ASSERT_EQ(list.rows().rowCount(), 1) << list.what;
+        EXPECT_EQ(list.rows().text(0, 0), u"1"_s) << list.what;
     }
 }
 
