@@ -1,4 +1,5 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
+#include "ui_TFormDetalleFechaHoraTalonario.h"
 
 #include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
@@ -13,9 +14,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QHideEvent>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <limits>
 #include <stdexcept>
@@ -52,24 +51,11 @@ const KeyMap& talonarioKeys()
     return keys;
 }
 
-QToolButton* toolButton(const QString& name, int image, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(programIcon(image));
-    b->setIconSize(QSize(32, 32));
-    return b;
-}
-
 }  // namespace
 
-TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) : QDialog(parent)
+TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormDetalleFechaHoraTalonario)
 {
-    setObjectName(u"FormDetalleFechaHoraTalonario"_s);
-    setWindowTitle(u"Detalle de fecha"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(981, 467);
-
     MemDataset1.setObjectName(u"MemDataset1"_s);
     MemDataset1.addTextColumn(field::idfechaHoraTalonario, 50);
     MemDataset1.addTextColumn(field::fechaInicioTalonario, 80);
@@ -82,25 +68,10 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
     MemDataset1.keepWhole({field::idfechaHoraTalonario, field::cantidad, field::idPlanilla,
                            field::estadoFechaHoraTalonario});
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setIconSize(QSize(32, 32));
-    ToolButton1 = toolButton(u"ToolButton1"_s, Image::Insertar, bar);
-    ToolButton1->setToolTip(u"Adicionar"_s);
-    ToolButton1->setAccessibleName(u"Adicionar"_s);
-    ToolButton2 = toolButton(u"ToolButton2"_s, Image::Volver, bar);
-    ToolButton2->setToolTip(u"Cerrar"_s);
-    ToolButton2->setAccessibleName(u"Cerrar"_s);
-    bar->addWidget(ToolButton1);
-    bar->addWidget(ToolButton2);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setAccessibleName(u"Fechas del talonario"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(DBGrid1);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui->setupUi(this);
+    ui->ToolButton1->setIcon(programIcon(Image::Insertar));
+    ui->ToolButton2->setIcon(programIcon(Image::Volver));
 
     actions_ = GridActions({
         dataColumn(field::idfechaHoraTalonario, u"idfechaHoraTalonario"_s, 0, true),
@@ -119,9 +90,9 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
                                        MemDataset1.text(field::estadoFechaHoraTalonario));
         }),
     });
-    DBGrid1->setRowSet(&MemDataset1);
-    actions_.attach(DBGrid1, this);
-    DBGrid1->setRowHeight(32);
+    ui->DBGrid1->setRowSet(&MemDataset1);
+    actions_.attach(ui->DBGrid1, this);
+    ui->DBGrid1->setRowHeight(32);
 
     // The entry form is this list's own: it keeps its pickers between openings and is
     // closed with the list, so it never outlives the payroll it was opened for.
@@ -131,9 +102,14 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
             CargarDetalleFechaHoraTalonario();
     });
 
-    connectHandler(ToolButton1, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton1Click);
-    connectHandler(ToolButton2, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton2Click);
+    connectHandler(ui->ToolButton1, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton1Click);
+    connectHandler(ui->ToolButton2, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton2Click);
     onEachShowing(this, [this] { FormActivate(); });
+}
+
+TFormDetalleFechaHoraTalonario::~TFormDetalleFechaHoraTalonario()
+{
+    delete ui;
 }
 
 void TFormDetalleFechaHoraTalonario::FormActivate()

@@ -7,8 +7,7 @@
 
 #include <functional>
 
-class DataGrid;
-class QToolButton;
+namespace Ui { class TabSheet1Comedor; }
 
 // Page 8 of the main window: the work place of the COMEDOR profile. It lists who received
 // their product in a chosen date range (MemDatasetComedor in DBGrid6), loaded through the
@@ -20,6 +19,7 @@ class TabSheet1Comedor : public QWidget {
 
 public:
     explicit TabSheet1Comedor(QWidget* parent = nullptr);
+    ~TabSheet1Comedor() override;
 
     RowSet MemDatasetComedor;
 
@@ -31,10 +31,7 @@ public:
     void ToolButton16Click();
 
 private:
-    DataGrid* DBGrid6;
-    QToolButton* BitBtn7;
-    QToolButton* ToolButton7;
-    QToolButton* ToolButton16;
+    Ui::TabSheet1Comedor* ui;
     GridActions columns_;
     std::function<void()> volver_;
 };

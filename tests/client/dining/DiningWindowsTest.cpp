@@ -295,10 +295,12 @@ TEST_F(DiningWindowsTest, TheDinerQuery)
 {
     TFormReporteComensalesRecibieron& form = FormReporteComensalesRecibieron();
     RowSet& rows = diningPage().MemDatasetComedor;
+    auto* inicio = child<DatePicker>(&form, "DateTimePicker1");
+    auto* fin = child<DatePicker>(&form, "DateTimePicker2");
     // the pickers start at 24 November 2022
-    EXPECT_EQ(form.DateTimePicker1->date(), QDate(2022, 11, 24));
-    form.DateTimePicker1->setDate(QDate(2024, 3, 31));
-    form.DateTimePicker2->setDate(QDate(2024, 3, 1));
+    EXPECT_EQ(inicio->date(), QDate(2022, 11, 24));
+    inicio->setDate(QDate(2024, 3, 31));
+    fin->setDate(QDate(2024, 3, 1));
     form.show();
 
     // "negativo": the message, the window stays open, the list unchanged
