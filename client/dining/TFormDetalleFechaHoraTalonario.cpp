@@ -1,9 +1,9 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "ui_TFormDetalleFechaHoraTalonario.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TFormFechaHoraTalonario.h"
+#include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
@@ -37,18 +37,25 @@ const QString estadoFechaHoraTalonario = u"estadoFechaHoraTalonario"_s;
 const QString kRegistrado = u"REGISTRADO"_s;
 const QString kProcesado = u"PROCESADO"_s;
 
-const KeyMap& talonarioKeys()
+// The list is emptied before each load, so the rules clear it also after "[]".
+const report::LoadRules& talonarioLoad()
 {
-    static const KeyMap keys{
-        {u"idFechaHoraTalonario"_s, field::idfechaHoraTalonario},
-        {u"fechaInicioTalonario"_s, field::fechaInicioTalonario},
-        {u"fechaFinTalonario"_s, field::fechaFinTalonario},
-        {u"idPlanilla"_s, field::idPlanilla},
-        {u"descripcionTalonario"_s, field::descripcionTalonario},
-        {u"cantidad"_s, field::cantidad},
-        {u"estadoFechaHoraTalonario"_s, field::estadoFechaHoraTalonario},
-    };
-    return keys;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = {
+            {u"idFechaHoraTalonario"_s, field::idfechaHoraTalonario},
+            {u"fechaInicioTalonario"_s, field::fechaInicioTalonario},
+            {u"fechaFinTalonario"_s, field::fechaFinTalonario},
+            {u"idPlanilla"_s, field::idPlanilla},
+            {u"descripcionTalonario"_s, field::descripcionTalonario},
+            {u"cantidad"_s, field::cantidad},
+            {u"estadoFechaHoraTalonario"_s, field::estadoFechaHoraTalonario},
+        };
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::Always;
+        return r;
+    }();
+    return rules;
 }
 
 }  // namespace
@@ -160,12 +167,10 @@ void CargarDetalleFechaHoraTalonario()
         return PostForm(u"/cargarDetalleFechaHoraTalonario.php"_s,
                         {u"idPlanilla="_s + QString::number(form.IdPlanilla)});
     });
-    if (isNegativo(answer))
-        return;
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::None;
-    options.clearing = LoadOptions::Clearing::Always;
-    LoadJsonRows(answer, form.MemDataset1, talonarioKeys(), options);
+    // "negativo" leaves the list empty; a failed load too, never half loaded.
+    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), form.MemDataset1, talonarioLoad());
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        std::rethrow_exception(load.failure);
 }
 
 void ProcesarFechaHoraTalonario(const QString& idFechaHoraTalonario, const QString& estado)

@@ -1,9 +1,10 @@
 #include "dining/TFormReporteComensalesRecibieron.h"
 #include "ui_TFormReporteComensalesRecibieron.h"
 
-#include "backend/LoadJsonRows.h"
+#include "backend/Answers.h"
 #include "backend/PostForm.h"
 #include "dining/TabSheet1Comedor.h"
+#include "report/loader/ReportLoader.h"
 #include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
@@ -17,10 +18,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const KeyMap& comensalKeys()
+// A list replaces the rows, also an empty one: the page shows what this range holds.
+const report::LoadRules& comensalLoad()
 {
-    static const KeyMap keys = sameNames({"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"});
-    return keys;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = sameNames({"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"});
+        r.options.preCheck = LoadOptions::PreCheck::None;
+        r.options.clearing = LoadOptions::Clearing::Always;
+        r.options.rowNumberColumn = u"nro"_s;
+        return r;
+    }();
+    return rules;
 }
 
 }  // namespace
@@ -84,11 +93,10 @@ void BuscarComensalesRecibieronProducto()
         dialogs().message(u"No se tiene registros de la consulta!!!!"_s);
         return;
     }
-    // A list replaces the rows, also an empty one: the page shows what this range holds.
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::None;
-    options.clearing = LoadOptions::Clearing::Always;
-    options.rowNumberColumn = u"nro"_s;
-    LoadJsonRows(answer, diningPage().MemDatasetComedor, comensalKeys(), options);
+    // A failed load keeps the rows the page showed.
+    const report::ReportLoad load =
+        report::loadReportRows(QByteArrayView(answer), diningPage().MemDatasetComedor, comensalLoad());
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        std::rethrow_exception(load.failure);
     form.close();
 }

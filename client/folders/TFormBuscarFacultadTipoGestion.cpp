@@ -15,9 +15,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -37,6 +34,23 @@ report::LoadRules folderSearchRules()
 }
 
 namespace {
+
+namespace field {
+const QString facultad = u"facultad"_s;
+} // namespace field
+
+// The longest faculty name kept: 200 characters of up to 4 bytes.
+constexpr int kFacultadBytes = 200 * 4;
+
+// The faculty list's answer: its elements' facultad members, nothing else.
+report::LoadRules facultyListRules()
+{
+    report::LoadRules rules;
+    rules.keys = {{field::facultad, field::facultad}};
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    return rules;
+}
 
 report::LoadRules holderSearchRules()
 {
@@ -100,21 +114,22 @@ void TFormBuscarFacultadTipoGestion::FormActivate()
         dialogs().message(u"Ocurrio un error al consultar con servidor!!!"_s);
         return;
     }
-    const QJsonDocument json = QJsonDocument::fromJson(answer);
-    if (!json.isArray()) {
+    RowSet faculties;
+    faculties.addTextColumn(field::facultad, kFacultadBytes);
+    // Anything but a list that converted whole keeps the box as it was; so does "[]".
+    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), faculties, facultyListRules());
+    if (load.outcome == report::ReportLoad::Outcome::Failed) {
         dialogs().message(u"Se produjo un error al obtener datos del servidor!!"_s);
         return;
     }
-    const QJsonArray faculties = json.array();
-    if (faculties.isEmpty())
+    if (!load.loaded())
         return;
     ui->ComboBoxFacultad->clear();
-    for (const QJsonValue& element : faculties) {
-        const QJsonValue facultad = element.toObject().value(u"facultad"_s);
-        if (facultad.isString())
-            ui->ComboBoxFacultad->addItem(facultad.toString());
-        else if (facultad.isDouble())
-            ui->ComboBoxFacultad->addItem(facultad.toVariant().toString());
+    const int column = faculties.columnIndex(field::facultad);
+    for (int row = 0; row < faculties.rowCount(); ++row) {
+        // An element without the member adds nothing.
+        if (!faculties.isNull(row, column))
+            ui->ComboBoxFacultad->addItem(faculties.text(row, column));
     }
     ui->ComboBoxFacultad->addItem(u"%"_s);
     // No faculty is chosen until the user picks one.
