@@ -1,7 +1,7 @@
 #include "admin/TFormDetalleComunicado.h"
 #include "ui_TFormDetalleComunicado.h"
 
-#include "admin/EditRule.h"
+#include "ui/EditRule.h"
 #include "admin/TFormAdministracion.h"
 #include "backend/PostForm.h"
 #include "backend/TemporalCopy.h"

@@ -1,7 +1,7 @@
 #include "admin/TFormDetalleRol.h"
 #include "ui_TFormDetalleRol.h"
 
-#include "admin/EditRule.h"
+#include "ui/EditRule.h"
 #include "admin/ListLoad.h"
 #include "backend/Answers.h"
 #include "backend/PostForm.h"

@@ -1,7 +1,7 @@
 #include "admin/TFormDetalleUsuario.h"
 #include "ui_TFormDetalleUsuario.h"
 
-#include "admin/EditRule.h"
+#include "ui/EditRule.h"
 #include "admin/ListLoad.h"
 #include "admin/TFormDetalleRolUsuario.h"
 #include "backend/Answers.h"

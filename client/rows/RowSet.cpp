@@ -87,6 +87,12 @@ int RowSet::addIntegerColumn(const QString& name)
     return index;
 }
 
+void RowSet::addTextColumns(std::span<const TextColumn> columns)
+{
+    for (const TextColumn& c : columns)
+        addTextColumn(c.name.toString(), c.sizeBytes);
+}
+
 void RowSet::addColumnsOf(const RowSet& other)
 {
     for (int c = 0; c < other.columnCount(); ++c) {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,17 @@ public:
     // Columns. Each returns the new column's index. A text column of size 0 has no limit.
     int addTextColumn(const QString& name, int sizeBytes);
     int addIntegerColumn(const QString& name);
+    // A text column as a table of columns writes it: its name and its size in bytes.
+    struct TextColumn {
+        QStringView name;
+        int sizeBytes;
+    };
+    // Adds text columns in the table's order.
+    void addTextColumns(std::span<const TextColumn> columns);
+    void addTextColumns(std::initializer_list<TextColumn> columns)
+    {
+        addTextColumns(std::span<const TextColumn>(columns.begin(), columns.size()));
+    }
     // Adds the other row set's columns, with their names, types and sizes (a staging copy).
     void addColumnsOf(const RowSet& other);
     // Marks text columns whose values are kept whole: codes, identifiers, cheque and account

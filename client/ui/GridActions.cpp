@@ -56,14 +56,18 @@ GridAction nameColumn(const QString& field, const QString& title, int width)
     return a;
 }
 
+GridAction pictureColumn(const QString& field, const QString& title, int width, const QPixmap& icon)
+{
+    GridAction a = dataColumn(field, title, width);
+    a.icon = icon;
+    a.action = true;
+    return a;
+}
+
 GridAction actionColumn(const QString& field, const QString& title, int width, const QPixmap& icon,
                         const QString& hint, std::function<void()> handler)
 {
-    GridAction a;
-    a.field = field;
-    a.title = title;
-    a.width = width;
-    a.icon = icon;
+    GridAction a = pictureColumn(field, title, width, icon);
     a.hint = hint;
     a.handler = std::move(handler);
     return a;
@@ -71,31 +75,24 @@ GridAction actionColumn(const QString& field, const QString& title, int width, c
 
 std::vector<GridColumn> GridActions::columns() const
 {
-    std::vector<GridColumn> columns;
-    columns.reserve(table_.size());
-    for (const GridAction& a : table_) {
-        GridColumn c;
-        c.field = a.field;
-        c.title = a.title;
-        c.width = a.width;
-        c.hidden = a.hidden;
-        c.elide = a.elide;
-        c.icon = a.icon;
-        c.action = a.isAction();
-        columns.push_back(std::move(c));
-    }
-    return columns;
+    return std::vector<GridColumn>(table_.begin(), table_.end());
 }
 
 bool GridActions::cellClicked(const QString& field) const
 {
+    bool ran = false;
     for (const GridAction& a : table_) {
         if (a.field == field && a.handler) {
             a.handler();
-            return true;
+            ran = true;
+            break;
         }
     }
-    return false;
+    if (afterEveryClick_) {
+        afterEveryClick_();
+        ran = true;
+    }
+    return ran;
 }
 
 void GridActions::titleClicked(const QString& field) const

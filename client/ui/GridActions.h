@@ -10,21 +10,21 @@
 class DataGrid;
 class QObject;
 
-// One grid's column table, in display order: each line is a data column or an action
-// column with its title, width, icon, the hint a click on its title shows and the handler a
-// click on one of its cells runs. The grid's columns, its title hints and its click
-// dispatch are all built from this one table, so a column is named once.
-struct GridAction {
-    QString field;
-    QString title;
-    int width = -1;
-    bool hidden = false;
-    bool elide = false;               // a name or description, shortened where it must be
-    QPixmap icon;                     // an action column's picture; null for data columns
+// One line of a grid's column table: the column as the grid shows it (field, title, width,
+// colour, picture) plus the hint a click on its title shows and the handler a click on one
+// of its cells runs. The grid's columns, its title hints and its click dispatch are all
+// built from one table of these, so a column is named once.
+struct GridAction : GridColumn {
     QString hint;                     // shown on a click on the title; empty: nothing
     std::function<void()> handler;    // run on a click on a cell; empty: nothing
 
-    bool isAction() const { return bool(handler); }
+    // The same column with its own cell background.
+    GridAction coloured(const QColor& background) const
+    {
+        GridAction a = *this;
+        a.colour = background;
+        return a;
+    }
 };
 
 // A column of codes, numbers, dates or states: at least `width` wide, and as wide as its
@@ -33,20 +33,28 @@ GridAction dataColumn(const QString& field, const QString& title, int width, boo
 // A column of names or descriptions: `width` wide (or its title's width), a longer text
 // shortened with its whole text in the cell's tooltip.
 GridAction nameColumn(const QString& field, const QString& title, int width);
+// A column whose cells show `icon` and run `handler` when clicked.
 GridAction actionColumn(const QString& field, const QString& title, int width, const QPixmap& icon,
                         const QString& hint, std::function<void()> handler);
+// A column whose cells only show `icon`: a click on one runs nothing of its own.
+GridAction pictureColumn(const QString& field, const QString& title, int width, const QPixmap& icon);
 
 class GridActions {
 public:
     GridActions() = default;
-    explicit GridActions(std::vector<GridAction> table) : table_(std::move(table)) {}
+    // `afterEveryClick`, when given, runs after a click on any cell (action or data), after
+    // the cell's own handler: a list that reloads itself whatever was clicked.
+    explicit GridActions(std::vector<GridAction> table, std::function<void()> afterEveryClick = {})
+        : table_(std::move(table)), afterEveryClick_(std::move(afterEveryClick))
+    {
+    }
 
     const std::vector<GridAction>& table() const { return table_; }
     // The grid's columns, in table order.
     std::vector<GridColumn> columns() const;
 
-    // A click on a cell of the column named field (exact, case-sensitive): runs its handler.
-    // Returns whether a column had one.
+    // A click on a cell of the column named field (exact, case-sensitive): runs its handler,
+    // then the table's "after every click". Returns whether anything ran.
     bool cellClicked(const QString& field) const;
     // A click on the title of the column named field: the column's hint, or nothing.
     void titleClicked(const QString& field) const;
@@ -58,4 +66,5 @@ public:
 
 private:
     std::vector<GridAction> table_;
+    std::function<void()> afterEveryClick_;
 };

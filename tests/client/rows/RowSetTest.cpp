@@ -432,3 +432,21 @@ TEST(RowSet, CaseInsensitiveOptionIsHonouredByPredicatesThatTestWithContains)
         EXPECT_EQ(walk(rows, "nombre"), c.shown);
     }
 }
+
+TEST(RowSet, TextColumnsFromATableKeepItsOrderAndSizes)
+{
+    RowSet rows;
+    const QString codigo = u"codigo"_s;
+    const RowSet::TextColumn table[] = {{codigo, 3}, {u"nombre", 0}};
+    rows.addIntegerColumn(u"id"_s);
+    rows.addTextColumns(table);
+    rows.addTextColumns({{u"glosa", 5}});
+    ASSERT_EQ(rows.columnCount(), 4);
+    EXPECT_EQ(rows.columnName(1), u"codigo"_s);
+    EXPECT_EQ(rows.columnName(2), u"nombre"_s);
+    EXPECT_EQ(rows.columnName(3), u"glosa"_s);
+    EXPECT_EQ(rows.columnType(1), RowSet::ColumnType::Text);
+    EXPECT_EQ(rows.columnSize(1), 3);
+    EXPECT_EQ(rows.columnSize(2), 0);
+    EXPECT_EQ(rows.columnSize(3), 5);
+}

@@ -1,4 +1,4 @@
-#include "admin/EditRule.h"
+#include "ui/EditRule.h"
 
 #include <QLineEdit>
 
@@ -21,6 +21,8 @@ QValidator::State EditRule::validate(QString& input, int& pos) const
         input = before + input.mid(pos).toUpper();
         pos = int(before.size());
     }
+    if (max_ == kNoLimit)
+        return Acceptable;
     qsizetype excess = input.toUcs4().size() - max_;
     if (excess <= 0)
         return Acceptable;
@@ -43,6 +45,7 @@ void applyEditRule(QLineEdit* edit, EditRule::Kind kind, int maxCharacters)
 {
     // The box itself takes room for characters outside the basic plane (two units each)
     // and for letters that grow when upper-cased; the rule counts characters.
-    edit->setMaxLength(maxCharacters * 4);
+    if (maxCharacters != EditRule::kNoLimit)
+        edit->setMaxLength(maxCharacters * 4);
     edit->setValidator(new EditRule(kind, maxCharacters, edit));
 }
