@@ -64,14 +64,16 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent)
     : QDialog(parent), ui(new Ui::TFormDetalleFechaHoraTalonario)
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    MemDataset1.addTextColumn(field::idfechaHoraTalonario, 50);
-    MemDataset1.addTextColumn(field::fechaInicioTalonario, 80);
-    MemDataset1.addTextColumn(field::fechaFinTalonario, 80);
-    MemDataset1.addTextColumn(field::descripcionTalonario, 200);
-    MemDataset1.addTextColumn(field::cantidad, 50);
-    MemDataset1.addTextColumn(field::idPlanilla, 50);
-    MemDataset1.addTextColumn(field::eliminar, 50);
-    MemDataset1.addTextColumn(field::estadoFechaHoraTalonario, 50);
+    MemDataset1.addTextColumns({
+        {field::idfechaHoraTalonario, 50},
+        {field::fechaInicioTalonario, 80},
+        {field::fechaFinTalonario, 80},
+        {field::descripcionTalonario, 200},
+        {field::cantidad, 50},
+        {field::idPlanilla, 50},
+        {field::eliminar, 50},
+        {field::estadoFechaHoraTalonario, 50},
+    });
     MemDataset1.keepWhole({field::idfechaHoraTalonario, field::cantidad, field::idPlanilla,
                            field::estadoFechaHoraTalonario});
 
@@ -168,7 +170,8 @@ void CargarDetalleFechaHoraTalonario()
                         {u"idPlanilla="_s + QString::number(form.IdPlanilla)});
     });
     // "negativo" leaves the list empty; a failed load too, never half loaded.
-    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), form.MemDataset1, talonarioLoad());
+    const report::ReportLoad load =
+        report::loadReportRows(QByteArrayView(answer), form.MemDataset1, talonarioLoad());
     if (load.outcome == report::ReportLoad::Outcome::Failed)
         std::rethrow_exception(load.failure);
 }

@@ -4,6 +4,7 @@
 #include "backend/PostForm.h"
 #include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
+#include "ui/EditRule.h"
 #include "ui/FailureWays.h"
 #include "ui/Guard.h"
 #include "ui/LoginState.h"
@@ -16,21 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Turns whatever is typed or pasted into upper case, as the description is stored.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-}  // namespace
-
 QString pickerText(const DatePicker* picker)
 {
     const QDateTime shown = picker->dateTime();
@@ -42,7 +28,8 @@ TFormFechaHoraTalonario::TFormFechaHoraTalonario(QWidget* parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
-    ui->EditDescripcion->setValidator(new UpperCaseValidator(this));
+    // The description is stored in upper case, as typed or pasted.
+    applyEditRule(ui->EditDescripcion, EditRule::Kind::UpperCase, EditRule::kNoLimit);
     // Date and time on a 24-hour clock with seconds, wall-clock time as shown.
     ui->DateTimePicker1->setDateTime(QDateTime(QDate(2022, 7, 4), QTime(11, 24, 54), Qt::UTC));
     ui->DateTimePicker2->setDateTime(QDateTime(QDate(2022, 7, 4), QTime(11, 24, 59), Qt::UTC));

@@ -23,10 +23,10 @@ const report::LoadRules& comensalLoad()
 {
     static const report::LoadRules rules = [] {
         report::LoadRules r;
-        r.keys = sameNames({"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"});
+        r.keys = dinerKeys();
         r.options.preCheck = LoadOptions::PreCheck::None;
         r.options.clearing = LoadOptions::Clearing::Always;
-        r.options.rowNumberColumn = u"nro"_s;
+        r.options.rowNumberColumn = dinerRowNumberColumn();
         return r;
     }();
     return rules;

@@ -15,21 +15,50 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The diner row set's fields, each named once.
+namespace field {
+const QString facultad = u"facultad"_s;
+const QString carrera = u"carrera"_s;
+const QString a = u"a"_s;   // surnames
+const QString n = u"n"_s;   // given names
+const QString codigo = u"codigo"_s;
+const QString fecha = u"fecha"_s;
+const QString hora = u"hora"_s;
+const QString biometrico = u"biometrico"_s;
+const QString nro = u"nro"_s;
+}  // namespace field
+
+// In row set order, with the size in bytes of each; nro is the client's row number.
+const RowSet::TextColumn kFields[] = {
+    {field::facultad, 200}, {field::carrera, 200}, {field::a, 200},         {field::n, 200},   {field::codigo, 80},
+    {field::fecha, 80},     {field::hora, 50},     {field::biometrico, 50}, {field::nro, 20},
+};
+
+}  // namespace
+
+KeyMap dinerKeys()
+{
+    KeyMap keys;
+    for (const RowSet::TextColumn& column : kFields)
+        if (column.name != field::nro)
+            keys.emplace_back(column.name.toString(), column.name.toString());
+    return keys;
+}
+
+QString dinerRowNumberColumn()
+{
+    return field::nro;
+}
+
 TabSheet1Comedor::TabSheet1Comedor(QWidget* parent) : QWidget(parent), ui(new Ui::TabSheet1Comedor)
 {
     look::paintPageBackground(this);
 
     MemDatasetComedor.setObjectName(u"MemDatasetComedor"_s);
-    MemDatasetComedor.addTextColumn(u"facultad"_s, 200);
-    MemDatasetComedor.addTextColumn(u"carrera"_s, 200);
-    MemDatasetComedor.addTextColumn(u"a"_s, 200);
-    MemDatasetComedor.addTextColumn(u"n"_s, 200);
-    MemDatasetComedor.addTextColumn(u"codigo"_s, 80);
-    MemDatasetComedor.addTextColumn(u"fecha"_s, 80);
-    MemDatasetComedor.addTextColumn(u"hora"_s, 50);
-    MemDatasetComedor.addTextColumn(u"biometrico"_s, 50);
-    MemDatasetComedor.addTextColumn(u"nro"_s, 20);
-    MemDatasetComedor.keepWhole({u"codigo"});
+    MemDatasetComedor.addTextColumns(kFields);
+    MemDatasetComedor.keepWhole({field::codigo});
 
     ui->setupUi(this);
     ui->ImageLogoComedor->setPixmap(
@@ -39,15 +68,15 @@ TabSheet1Comedor::TabSheet1Comedor(QWidget* parent) : QWidget(parent), ui(new Ui
     ui->ToolButton16->setIcon(programIcon(Image::Imprimir));
 
     columns_ = GridActions({
-        dataColumn(u"nro"_s, u"Nro"_s, -1),
-        nameColumn(u"facultad"_s, u"Facultad"_s, 200),
-        nameColumn(u"carrera"_s, u"Carrera"_s, 200),
-        nameColumn(u"a"_s, u"Apellidos"_s, 200),
-        nameColumn(u"n"_s, u"Nombres"_s, 200),
-        dataColumn(u"codigo"_s, u"Kem"_s, 80),
-        dataColumn(u"fecha"_s, u"Fecha"_s, 100),
-        dataColumn(u"hora"_s, u"Hora"_s, 80),
-        dataColumn(u"biometrico"_s, u"Biometrico"_s, 50),
+        dataColumn(field::nro, u"Nro"_s, -1),
+        nameColumn(field::facultad, u"Facultad"_s, 200),
+        nameColumn(field::carrera, u"Carrera"_s, 200),
+        nameColumn(field::a, u"Apellidos"_s, 200),
+        nameColumn(field::n, u"Nombres"_s, 200),
+        dataColumn(field::codigo, u"Kem"_s, 80),
+        dataColumn(field::fecha, u"Fecha"_s, 100),
+        dataColumn(field::hora, u"Hora"_s, 80),
+        dataColumn(field::biometrico, u"Biometrico"_s, 50),
     });
     ui->DBGrid6->setRowSet(&MemDatasetComedor);
     columns_.attach(ui->DBGrid6, this);

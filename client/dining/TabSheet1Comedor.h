@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/LoadJsonRows.h"
 #include "rows/RowSet.h"
 #include "ui/GridActions.h"
 
@@ -38,3 +39,8 @@ private:
 
 // The one dining hall page (the window registry's).
 TabSheet1Comedor& diningPage();
+
+// The members of a diner list answer, each filling the column of its name in
+// MemDatasetComedor, and the column that takes each row's 1-based number.
+KeyMap dinerKeys();
+QString dinerRowNumberColumn();

@@ -53,7 +53,7 @@ const QString fechaRegistrado = u"fechaRegistrado"_s;
 
 // In row set order, with the size in bytes of each. idUsuario holds the longest user name
 // the service accepts, so that every uploader still equals his own name.
-const std::pair<const QString&, int> kFields[] = {
+const RowSet::TextColumn kFields[] = {
     {field::Nro, 5},         {field::codigoFolder, 10}, {field::nombreEstudiante, 50},
     {field::ci, 15},         {field::NombreCarrera, 20}, {field::becado, 10},
     {field::documento, 30},  {field::estado, 12},        {field::codigoKem, 10},
@@ -113,8 +113,7 @@ qint64 localSecondsAsUtc()
 TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent), ui(new Ui::TabSheetDigitalizacion)
 {
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    for (const auto& [name, size] : kFields)
-        MemDataset1.addTextColumn(name, size);
+    MemDataset1.addTextColumns(kFields);
     MemDataset1.keepWhole({field::codigoFolder, field::ci, field::documento, field::estado, field::codigoKem,
                            field::idUsuario, field::gestion});
 
@@ -140,28 +139,22 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
         dataColumn(field::estado, u"estado"_s, 70),
         dataColumn(field::idUsuario, u"idUsuario"_s, 60),
         dataColumn(field::fechaRegistrado, u"Fec. Reg."_s, -1),
-        actionColumn(field::ver, u"Ver"_s, 60, programIcon(Image::Ver), {}, [this] { ver(); }),
-        actionColumn(field::subir, u"Upload"_s, 60, programIcon(Image::Subir), {}, [this] { subir(); }),
+        // The action columns have colours of their own.
+        actionColumn(field::ver, u"Ver"_s, 60, programIcon(Image::Ver), {}, [this] { ver(); })
+            .coloured(QColor(255, 255, 225)),
+        actionColumn(field::subir, u"Upload"_s, 60, programIcon(Image::Subir), {}, [this] { subir(); })
+            .coloured(QColor(215, 228, 242)),
         actionColumn(field::verificar, u"Verificar"_s, 65, programIcon(Image::Verificar), {},
-                     [this] { verificar(); }),
-        actionColumn(field::anular, u"Anular"_s, 60, programIcon(Image::Anular), {}, [this] { anular(); }),
+                     [this] { verificar(); })
+            .coloured(QColor(244, 247, 252)),
+        actionColumn(field::anular, u"Anular"_s, 60, programIcon(Image::Anular), {}, [this] { anular(); })
+            .coloured(QColor(192, 220, 192)),
         actionColumn(field::Insertar, u"Insertar"_s, 65, programIcon(Image::Insertar), {},
-                     [this] { insertar(); }),
+                     [this] { insertar(); })
+            .coloured(QColor(240, 240, 240)),
     });
     ui->DBGrid1->setRowSet(&MemDataset1);
     actions_.attach(ui->DBGrid1, this);
-    // The action columns' own colours.
-    const std::pair<const QString&, QColor> colours[] = {
-        {field::ver, QColor(255, 255, 225)},      {field::subir, QColor(215, 228, 242)},
-        {field::verificar, QColor(244, 247, 252)}, {field::anular, QColor(192, 220, 192)},
-        {field::Insertar, QColor(240, 240, 240)},
-    };
-    std::vector<GridColumn> columns = actions_.columns();
-    for (GridColumn& column : columns)
-        for (const auto& [name, colour] : colours)
-            if (column.field == name)
-                column.colour = colour;
-    ui->DBGrid1->setColumns(std::move(columns));
     ui->DBGrid1->setRowHeight(30);
     QFont font = ui->DBGrid1->font();
     font.setPixelSize(16);
