@@ -1,8 +1,9 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
+#include "ui_TFormDetalleFechaHoraTalonario.h"
 
-#include "backend/LoadJsonRows.h"
 #include "backend/PostForm.h"
 #include "dining/TFormFechaHoraTalonario.h"
+#include "report/loader/ReportLoader.h"
 #include "rows/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
@@ -13,9 +14,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QHideEvent>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <limits>
 #include <stdexcept>
@@ -38,69 +37,50 @@ const QString estadoFechaHoraTalonario = u"estadoFechaHoraTalonario"_s;
 const QString kRegistrado = u"REGISTRADO"_s;
 const QString kProcesado = u"PROCESADO"_s;
 
-const KeyMap& talonarioKeys()
+// The list is emptied before each load, so the rules clear it also after "[]".
+const report::LoadRules& talonarioLoad()
 {
-    static const KeyMap keys{
-        {u"idFechaHoraTalonario"_s, field::idfechaHoraTalonario},
-        {u"fechaInicioTalonario"_s, field::fechaInicioTalonario},
-        {u"fechaFinTalonario"_s, field::fechaFinTalonario},
-        {u"idPlanilla"_s, field::idPlanilla},
-        {u"descripcionTalonario"_s, field::descripcionTalonario},
-        {u"cantidad"_s, field::cantidad},
-        {u"estadoFechaHoraTalonario"_s, field::estadoFechaHoraTalonario},
-    };
-    return keys;
-}
-
-QToolButton* toolButton(const QString& name, int image, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(programIcon(image));
-    b->setIconSize(QSize(32, 32));
-    return b;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = {
+            {u"idFechaHoraTalonario"_s, field::idfechaHoraTalonario},
+            {u"fechaInicioTalonario"_s, field::fechaInicioTalonario},
+            {u"fechaFinTalonario"_s, field::fechaFinTalonario},
+            {u"idPlanilla"_s, field::idPlanilla},
+            {u"descripcionTalonario"_s, field::descripcionTalonario},
+            {u"cantidad"_s, field::cantidad},
+            {u"estadoFechaHoraTalonario"_s, field::estadoFechaHoraTalonario},
+        };
+        r.options.preCheck = LoadOptions::PreCheck::Negativo;
+        r.options.clearing = LoadOptions::Clearing::Always;
+        return r;
+    }();
+    return rules;
 }
 
 }  // namespace
 
-TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) : QDialog(parent)
+TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormDetalleFechaHoraTalonario)
 {
-    setObjectName(u"FormDetalleFechaHoraTalonario"_s);
-    setWindowTitle(u"Detalle de fecha"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(981, 467);
-
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    MemDataset1.addTextColumn(field::idfechaHoraTalonario, 50);
-    MemDataset1.addTextColumn(field::fechaInicioTalonario, 80);
-    MemDataset1.addTextColumn(field::fechaFinTalonario, 80);
-    MemDataset1.addTextColumn(field::descripcionTalonario, 200);
-    MemDataset1.addTextColumn(field::cantidad, 50);
-    MemDataset1.addTextColumn(field::idPlanilla, 50);
-    MemDataset1.addTextColumn(field::eliminar, 50);
-    MemDataset1.addTextColumn(field::estadoFechaHoraTalonario, 50);
+    MemDataset1.addTextColumns({
+        {field::idfechaHoraTalonario, 50},
+        {field::fechaInicioTalonario, 80},
+        {field::fechaFinTalonario, 80},
+        {field::descripcionTalonario, 200},
+        {field::cantidad, 50},
+        {field::idPlanilla, 50},
+        {field::eliminar, 50},
+        {field::estadoFechaHoraTalonario, 50},
+    });
     MemDataset1.keepWhole({field::idfechaHoraTalonario, field::cantidad, field::idPlanilla,
                            field::estadoFechaHoraTalonario});
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setIconSize(QSize(32, 32));
-    ToolButton1 = toolButton(u"ToolButton1"_s, Image::Insertar, bar);
-    ToolButton1->setToolTip(u"Adicionar"_s);
-    ToolButton1->setAccessibleName(u"Adicionar"_s);
-    ToolButton2 = toolButton(u"ToolButton2"_s, Image::Volver, bar);
-    ToolButton2->setToolTip(u"Cerrar"_s);
-    ToolButton2->setAccessibleName(u"Cerrar"_s);
-    bar->addWidget(ToolButton1);
-    bar->addWidget(ToolButton2);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setAccessibleName(u"Fechas del talonario"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(DBGrid1);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui->setupUi(this);
+    ui->ToolButton1->setIcon(programIcon(Image::Insertar));
+    ui->ToolButton2->setIcon(programIcon(Image::Volver));
 
     actions_ = GridActions({
         dataColumn(field::idfechaHoraTalonario, u"idfechaHoraTalonario"_s, 0, true),
@@ -119,9 +99,9 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
                                        MemDataset1.text(field::estadoFechaHoraTalonario));
         }),
     });
-    DBGrid1->setRowSet(&MemDataset1);
-    actions_.attach(DBGrid1, this);
-    DBGrid1->setRowHeight(32);
+    ui->DBGrid1->setRowSet(&MemDataset1);
+    actions_.attach(ui->DBGrid1, this);
+    ui->DBGrid1->setRowHeight(32);
 
     // The entry form is this list's own: it keeps its pickers between openings and is
     // closed with the list, so it never outlives the payroll it was opened for.
@@ -131,9 +111,14 @@ TFormDetalleFechaHoraTalonario::TFormDetalleFechaHoraTalonario(QWidget* parent) 
             CargarDetalleFechaHoraTalonario();
     });
 
-    connectHandler(ToolButton1, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton1Click);
-    connectHandler(ToolButton2, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton2Click);
+    connectHandler(ui->ToolButton1, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton1Click);
+    connectHandler(ui->ToolButton2, &QToolButton::clicked, this, &TFormDetalleFechaHoraTalonario::ToolButton2Click);
     onEachShowing(this, [this] { FormActivate(); });
+}
+
+TFormDetalleFechaHoraTalonario::~TFormDetalleFechaHoraTalonario()
+{
+    delete ui;
 }
 
 void TFormDetalleFechaHoraTalonario::FormActivate()
@@ -184,12 +169,11 @@ void CargarDetalleFechaHoraTalonario()
         return PostForm(u"/cargarDetalleFechaHoraTalonario.php"_s,
                         {u"idPlanilla="_s + QString::number(form.IdPlanilla)});
     });
-    if (isNegativo(answer))
-        return;
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::None;
-    options.clearing = LoadOptions::Clearing::Always;
-    LoadJsonRows(answer, form.MemDataset1, talonarioKeys(), options);
+    // "negativo" leaves the list empty; a failed load too, never half loaded.
+    const report::ReportLoad load =
+        report::loadReportRows(QByteArrayView(answer), form.MemDataset1, talonarioLoad());
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        std::rethrow_exception(load.failure);
 }
 
 void ProcesarFechaHoraTalonario(const QString& idFechaHoraTalonario, const QString& estado)

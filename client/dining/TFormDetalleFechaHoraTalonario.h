@@ -8,8 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class DataGrid;
-class QToolButton;
+namespace Ui { class TFormDetalleFechaHoraTalonario; }
 #include "dining/TFormFechaHoraTalonario.h"
 
 // The ticket date windows of one verified payroll: the list, with "Anular" and "Procesar"
@@ -21,6 +20,7 @@ class TFormDetalleFechaHoraTalonario : public QDialog {
 
 public:
     explicit TFormDetalleFechaHoraTalonario(QWidget* parent = nullptr);
+    ~TFormDetalleFechaHoraTalonario() override;
 
     qint32 IdPlanilla = 0;
     QString EstadoPlanilla;
@@ -42,9 +42,7 @@ protected:
 private:
     void closeEntryForm();
 
-    DataGrid* DBGrid1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
+    Ui::TFormDetalleFechaHoraTalonario* ui;
     GridActions actions_;
     QPointer<TFormFechaHoraTalonario> entry_;
 };

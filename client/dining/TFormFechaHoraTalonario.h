@@ -5,8 +5,7 @@
 #include <QtGlobal>
 
 class DatePicker;
-class QLineEdit;
-class QPushButton;
+namespace Ui { class TFormFechaHoraTalonario; }
 
 // The entry form of a new ticket date window: description, start and end date and time and
 // quantity. It belongs to the list window that opens it (a child window, closed when the
@@ -17,6 +16,7 @@ class TFormFechaHoraTalonario : public QDialog {
 
 public:
     explicit TFormFechaHoraTalonario(QWidget* parent = nullptr);
+    ~TFormFechaHoraTalonario() override;
 
     qint32 IdPlanilla = 0;
 
@@ -26,17 +26,15 @@ public:
 
     // The save request's fields, in their order.
     QStringList formFields() const;
+    // Whether both pickers hold a date; a picker that does not is marked and named in a
+    // message (datesAreValid).
+    bool datesAreValid() const;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
 
 private:
-    QLineEdit* EditDescripcion;
-    DatePicker* DateTimePicker1;
-    DatePicker* DateTimePicker2;
-    QLineEdit* EditCantidad;
-    QPushButton* SpeedButton1;
-    QPushButton* SpeedButton2;
+    Ui::TFormFechaHoraTalonario* ui;
 };
 
 // The wall-clock text of a picker, as it is sent ("2024-03-05 08:00:00.000").

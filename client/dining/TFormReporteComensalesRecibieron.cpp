@@ -1,8 +1,10 @@
 #include "dining/TFormReporteComensalesRecibieron.h"
+#include "ui_TFormReporteComensalesRecibieron.h"
 
-#include "backend/LoadJsonRows.h"
+#include "backend/Answers.h"
 #include "backend/PostForm.h"
 #include "dining/TabSheet1Comedor.h"
+#include "report/loader/ReportLoader.h"
 #include "ui/DatePicker.h"
 #include "ui/Dialogs.h"
 #include "ui/FailureWays.h"
@@ -10,67 +12,59 @@
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-DatePicker* datePicker(const QString& name, const QString& accessibleName, QWidget* parent)
+// A list replaces the rows, also an empty one: the page shows what this range holds.
+const report::LoadRules& comensalLoad()
 {
-    auto* picker = new DatePicker(parent);
-    picker->setObjectName(name);
-    picker->setAccessibleName(accessibleName);
-    picker->setDisplayFormat(u"dd/MMMM/yyyy"_s);
-    picker->setDate(QDate(2022, 11, 24));
-    return picker;
-}
-
-const KeyMap& comensalKeys()
-{
-    static const KeyMap keys = sameNames({"facultad", "carrera", "a", "n", "codigo", "fecha", "hora", "biometrico"});
-    return keys;
+    static const report::LoadRules rules = [] {
+        report::LoadRules r;
+        r.keys = dinerKeys();
+        r.options.preCheck = LoadOptions::PreCheck::None;
+        r.options.clearing = LoadOptions::Clearing::Always;
+        r.options.rowNumberColumn = dinerRowNumberColumn();
+        return r;
+    }();
+    return rules;
 }
 
 }  // namespace
 
-TFormReporteComensalesRecibieron::TFormReporteComensalesRecibieron(QWidget* parent) : QDialog(parent)
+TFormReporteComensalesRecibieron::TFormReporteComensalesRecibieron(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormReporteComensalesRecibieron)
 {
-    setObjectName(u"FormReporteComensalesRecibieron"_s);
-    setWindowTitle(u"Reporte de comensales"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(368, 240);
-
-    DateTimePicker1 = datePicker(u"DateTimePicker1"_s, u"Fecha Inicio"_s, this);
-    DateTimePicker2 = datePicker(u"DateTimePicker2"_s, u"Fecha Final"_s, this);
-    SpeedButton1 = new QPushButton(u"Aceptar"_s, this);
-    SpeedButton1->setObjectName(u"SpeedButton1"_s);
-    look::styleButton(SpeedButton1, "primary");
-    SpeedButton2 = new QPushButton(u"Cancelar"_s, this);
-    SpeedButton2->setObjectName(u"SpeedButton2"_s);
-    look::styleButton(SpeedButton2, "danger");
-
-    auto* grid = new QGridLayout(this);
-    auto* label2 = new QLabel(u"Fecha Inicio:"_s, this);
-    label2->setObjectName(u"Label2"_s);
-    auto* label3 = new QLabel(u"Fecha Final:"_s, this);
-    label3->setObjectName(u"Label3"_s);
-    grid->addWidget(label2, 0, 0);
-    grid->addWidget(DateTimePicker1, 0, 1);
-    grid->addWidget(label3, 1, 0);
-    grid->addWidget(DateTimePicker2, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    ui->setupUi(this);
+    for (DatePicker* picker : {ui->DateTimePicker1, ui->DateTimePicker2})
+        picker->setDate(QDate(2022, 11, 24));
+    look::styleAcceptCancel(ui->SpeedButton1, ui->SpeedButton2);
     look::applyFocusRing(this);
 
-    connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormReporteComensalesRecibieron::SpeedButton1Click);
-    connectHandler(SpeedButton2, &QPushButton::clicked, this, &TFormReporteComensalesRecibieron::SpeedButton2Click);
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this,
+                   &TFormReporteComensalesRecibieron::SpeedButton1Click);
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this,
+                   &TFormReporteComensalesRecibieron::SpeedButton2Click);
+}
+
+TFormReporteComensalesRecibieron::~TFormReporteComensalesRecibieron()
+{
+    delete ui;
+}
+
+bool TFormReporteComensalesRecibieron::datesAreValid() const
+{
+    return ::datesAreValid({ui->DateTimePicker1, ui->DateTimePicker2});
+}
+
+// The range goes out as chosen; the service answers for it whatever its order.
+QStringList TFormReporteComensalesRecibieron::formFields() const
+{
+    return {u"fechaInicial="_s + ui->DateTimePicker1->date().toString(u"yyyy-MM-dd"_s),
+            u"fechaFinal="_s + ui->DateTimePicker2->date().toString(u"yyyy-MM-dd"_s)};
 }
 
 void TFormReporteComensalesRecibieron::SpeedButton1Click()
@@ -91,23 +85,18 @@ TFormReporteComensalesRecibieron& FormReporteComensalesRecibieron()
 void BuscarComensalesRecibieronProducto()
 {
     TFormReporteComensalesRecibieron& form = FormReporteComensalesRecibieron();
-    if (!datesAreValid({form.DateTimePicker1, form.DateTimePicker2}))
+    if (!form.datesAreValid())
         return;
-    // The range goes out as chosen; the service answers for it whatever its order.
-    const QByteArray answer = toGeneralHandler([&] {
-        return PostForm(u"/verificarConeccion.php"_s,
-                        {u"fechaInicial="_s + form.DateTimePicker1->date().toString(u"yyyy-MM-dd"_s),
-                         u"fechaFinal="_s + form.DateTimePicker2->date().toString(u"yyyy-MM-dd"_s)});
-    });
+    const QByteArray answer =
+        toGeneralHandler([&] { return PostForm(u"/verificarConeccion.php"_s, form.formFields()); });
     if (isNegativo(answer)) {
         dialogs().message(u"No se tiene registros de la consulta!!!!"_s);
         return;
     }
-    // A list replaces the rows, also an empty one: the page shows what this range holds.
-    LoadOptions options;
-    options.preCheck = LoadOptions::PreCheck::None;
-    options.clearing = LoadOptions::Clearing::Always;
-    options.rowNumberColumn = u"nro"_s;
-    LoadJsonRows(answer, diningPage().MemDatasetComedor, comensalKeys(), options);
+    // A failed load keeps the rows the page showed.
+    const report::ReportLoad load =
+        report::loadReportRows(QByteArrayView(answer), diningPage().MemDatasetComedor, comensalLoad());
+    if (load.outcome == report::ReportLoad::Outcome::Failed)
+        std::rethrow_exception(load.failure);
     form.close();
 }

@@ -2,8 +2,7 @@
 
 #include <QDialog>
 
-class DatePicker;
-class QPushButton;
+namespace Ui { class TFormReporteComensalesRecibieron; }
 
 // "Reporte de comensales": the date range of the dining hall's list. Both pickers start at
 // 24 November 2022 and keep what the user chose last.
@@ -12,16 +11,19 @@ class TFormReporteComensalesRecibieron : public QDialog {
 
 public:
     explicit TFormReporteComensalesRecibieron(QWidget* parent = nullptr);
+    ~TFormReporteComensalesRecibieron() override;
 
-    DatePicker* DateTimePicker1;
-    DatePicker* DateTimePicker2;
+    // Whether both pickers hold a date; a picker that does not is marked and named in a
+    // message (datesAreValid).
+    bool datesAreValid() const;
+    // The query's fields: the range as chosen, in ISO dates.
+    QStringList formFields() const;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
 
 private:
-    QPushButton* SpeedButton1;
-    QPushButton* SpeedButton2;
+    Ui::TFormReporteComensalesRecibieron* ui;
 };
 
 // The one date-range window (the window registry's).

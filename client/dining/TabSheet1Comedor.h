@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/LoadJsonRows.h"
 #include "rows/RowSet.h"
 #include "ui/GridActions.h"
 
@@ -7,8 +8,7 @@
 
 #include <functional>
 
-class DataGrid;
-class QToolButton;
+namespace Ui { class TabSheet1Comedor; }
 
 // Page 8 of the main window: the work place of the COMEDOR profile. It lists who received
 // their product in a chosen date range (MemDatasetComedor in DBGrid6), loaded through the
@@ -20,6 +20,7 @@ class TabSheet1Comedor : public QWidget {
 
 public:
     explicit TabSheet1Comedor(QWidget* parent = nullptr);
+    ~TabSheet1Comedor() override;
 
     RowSet MemDatasetComedor;
 
@@ -31,13 +32,15 @@ public:
     void ToolButton16Click();
 
 private:
-    DataGrid* DBGrid6;
-    QToolButton* BitBtn7;
-    QToolButton* ToolButton7;
-    QToolButton* ToolButton16;
+    Ui::TabSheet1Comedor* ui;
     GridActions columns_;
     std::function<void()> volver_;
 };
 
 // The one dining hall page (the window registry's).
 TabSheet1Comedor& diningPage();
+
+// The members of a diner list answer, each filling the column of its name in
+// MemDatasetComedor, and the column that takes each row's 1-based number.
+KeyMap dinerKeys();
+QString dinerRowNumberColumn();

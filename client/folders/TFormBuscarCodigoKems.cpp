@@ -1,4 +1,5 @@
 #include "folders/TFormBuscarCodigoKems.h"
+#include "ui_TFormBuscarCodigoKems.h"
 
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
@@ -10,50 +11,40 @@
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TFormBuscarCodigoKems::TFormBuscarCodigoKems(QWidget* parent) : QDialog(parent)
+TFormBuscarCodigoKems::TFormBuscarCodigoKems(QWidget* parent) : QDialog(parent), ui(new Ui::TFormBuscarCodigoKems)
 {
-    setObjectName(u"TFormBuscarCodigoKems"_s);
-    setWindowTitle(u"FormBuscarCodigoKems"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-
-    auto* Label1 = new QLabel(u"CodigoKems:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    EditCodigoKem = new QLineEdit(this);
-    EditCodigoKem->setObjectName(u"EditCodigoKem"_s);
-    EditCodigoKem->setAccessibleName(u"CodigoKems"_s);
-    EditCodigoKem->setMaxLength(9);
-    EditCodigoKem->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), EditCodigoKem));
-    const look::AcceptCancel pair = look::acceptCancelRow(this);
-    QPushButton* SpeedButton1 = pair.accept;
-    QPushButton* SpeedButton2 = pair.cancel;
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label1);
-    row->addWidget(EditCodigoKem);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(pair.row);
+    ui->setupUi(this);
+    ui->EditCodigoKem->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), ui->EditCodigoKem));
+    look::styleAcceptCancel(ui->SpeedButton1, ui->SpeedButton2);
     look::applyFocusRing(this);
 
-    connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormBuscarCodigoKems::SpeedButton1Click);
-    connectHandler(SpeedButton2, &QPushButton::clicked, this, &TFormBuscarCodigoKems::SpeedButton2Click);
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this, &TFormBuscarCodigoKems::SpeedButton1Click);
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this, &TFormBuscarCodigoKems::SpeedButton2Click);
     // Enter in the code box searches.
-    connectHandler(EditCodigoKem, &QLineEdit::returnPressed, this, &TFormBuscarCodigoKems::SpeedButton1Click);
+    connectHandler(ui->EditCodigoKem, &QLineEdit::returnPressed, this, &TFormBuscarCodigoKems::SpeedButton1Click);
+}
+
+TFormBuscarCodigoKems::~TFormBuscarCodigoKems()
+{
+    delete ui;
+}
+
+void TFormBuscarCodigoKems::prepareSearch()
+{
+    ui->EditCodigoKem->clear();
 }
 
 void TFormBuscarCodigoKems::SpeedButton1Click()
 {
-    BuscarPorCodigoKems(EditCodigoKem);
+    BuscarPorCodigoKems(ui->EditCodigoKem);
 }
 
 void TFormBuscarCodigoKems::SpeedButton2Click()

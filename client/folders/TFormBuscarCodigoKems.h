@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLineEdit;
+namespace Ui { class TFormBuscarCodigoKems; }
 
 // The folder search by student code: a 9-digit code into the digitization page's rows.
 class TFormBuscarCodigoKems : public QDialog {
@@ -10,12 +11,16 @@ class TFormBuscarCodigoKems : public QDialog {
 
 public:
     explicit TFormBuscarCodigoKems(QWidget* parent = nullptr);
+    ~TFormBuscarCodigoKems() override;
+
+    // Readies a showing: the code box emptied.
+    void prepareSearch();
 
     void SpeedButton1Click();
     void SpeedButton2Click();
 
 private:
-    QLineEdit* EditCodigoKem;
+    Ui::TFormBuscarCodigoKems* ui;
 };
 
 // The one instance (the window registry's).

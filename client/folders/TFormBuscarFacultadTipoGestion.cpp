@@ -1,4 +1,5 @@
 #include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "ui_TFormBuscarFacultadTipoGestion.h"
 
 #include "backend/Answers.h"
 #include "backend/PostForm.h"
@@ -14,16 +15,9 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +35,23 @@ report::LoadRules folderSearchRules()
 
 namespace {
 
+namespace field {
+const QString facultad = u"facultad"_s;
+} // namespace field
+
+// The longest faculty name kept: 200 characters of up to 4 bytes.
+constexpr int kFacultadBytes = 200 * 4;
+
+// The faculty list's answer: its elements' facultad members, nothing else.
+report::LoadRules facultyListRules()
+{
+    report::LoadRules rules;
+    rules.keys = {{field::facultad, field::facultad}};
+    rules.options.preCheck = LoadOptions::PreCheck::None;
+    rules.options.clearing = LoadOptions::Clearing::WhenNotEmpty;
+    return rules;
+}
+
 report::LoadRules holderSearchRules()
 {
     report::LoadRules rules;
@@ -53,66 +64,44 @@ report::LoadRules holderSearchRules()
     return rules;
 }
 
-QStringList searchFields(const TFormBuscarFacultadTipoGestion& window)
-{
-    return {u"facultad="_s + window.findChild<QComboBox*>(u"ComboBoxFacultad"_s)->currentText(),
-            u"tipo="_s + window.findChild<QComboBox*>(u"ComboBoxTipo"_s)->currentText(),
-            u"gestion="_s + window.findChild<QLineEdit*>(u"EditGestion"_s)->text()};
-}
-
 } // namespace
 
-TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent) : QDialog(parent)
+TFormBuscarFacultadTipoGestion::TFormBuscarFacultadTipoGestion(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormBuscarFacultadTipoGestion)
 {
-    setObjectName(u"TFormBuscarFacultadTipoGestion"_s);
-    setWindowTitle(u"Buscar"_s);
+    // Until the service gives its list, the faculty box offers only "%", every faculty.
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-
-    auto* form = new QFormLayout;
-    auto* Label1 = new QLabel(u"Facultad:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    ComboBoxFacultad = new QComboBox(this);
-    ComboBoxFacultad->setObjectName(u"ComboBoxFacultad"_s);
-    ComboBoxFacultad->setAccessibleName(u"Facultad"_s);
-    ComboBoxFacultad->setEditable(true);
-    ComboBoxFacultad->setMinimumWidth(260);
-    // Until the service gives its list, the only choice is every faculty.
-    ComboBoxFacultad->addItem(u"%"_s);
-    form->addRow(Label1, ComboBoxFacultad);
-
-    auto* Label2 = new QLabel(u"Tipo:"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    ComboBoxTipo = new QComboBox(this);
-    ComboBoxTipo->setObjectName(u"ComboBoxTipo"_s);
-    ComboBoxTipo->setAccessibleName(u"Tipo"_s);
-    ComboBoxTipo->setEditable(true);
-    ComboBoxTipo->addItems({u"NUEVO"_s, u"RENOVANTE"_s, u"%"_s});
-    ComboBoxTipo->setCurrentIndex(0);
-    form->addRow(Label2, ComboBoxTipo);
-
-    auto* Label3 = new QLabel(u"Gestión:"_s, this);
-    Label3->setObjectName(u"Label3"_s);
-    EditGestion = new QLineEdit(this);
-    EditGestion->setObjectName(u"EditGestion"_s);
-    EditGestion->setAccessibleName(u"Gestión"_s);
-    EditGestion->setMaxLength(4);
-    EditGestion->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), EditGestion));
-    form->addRow(Label3, EditGestion);
-
-    const look::AcceptCancel pair = look::acceptCancelRow(this);
-    QPushButton* SpeedButton1 = pair.accept;
-    QPushButton* SpeedButton2 = pair.cancel;
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(pair.row);
+    ui->setupUi(this);
+    ui->EditGestion->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,4}"_s), ui->EditGestion));
+    look::styleAcceptCancel(ui->SpeedButton1, ui->SpeedButton2);
     look::applyFocusRing(this);
 
-    connectHandler(SpeedButton1, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
-    connectHandler(SpeedButton2, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton2Click);
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this, &TFormBuscarFacultadTipoGestion::SpeedButton2Click);
     // Enter in the year box searches, as "Aceptar" does.
-    connectHandler(EditGestion, &QLineEdit::returnPressed, this, &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
+    connectHandler(ui->EditGestion, &QLineEdit::returnPressed, this,
+                   &TFormBuscarFacultadTipoGestion::SpeedButton1Click);
     onEachShowing(this, [this] { FormActivate(); });
+}
+
+TFormBuscarFacultadTipoGestion::~TFormBuscarFacultadTipoGestion()
+{
+    delete ui;
+}
+
+void TFormBuscarFacultadTipoGestion::prepareSearch(int estado)
+{
+    Estado = estado;
+    if (estado == 1 && ui->ComboBoxFacultad->count() > 0)
+        ui->ComboBoxFacultad->setCurrentIndex(0);
+    ui->EditGestion->clear();
+}
+
+QStringList TFormBuscarFacultadTipoGestion::searchFields() const
+{
+    return {u"facultad="_s + ui->ComboBoxFacultad->currentText(), u"tipo="_s + ui->ComboBoxTipo->currentText(),
+            u"gestion="_s + ui->EditGestion->text()};
 }
 
 void TFormBuscarFacultadTipoGestion::FormActivate()
@@ -125,33 +114,34 @@ void TFormBuscarFacultadTipoGestion::FormActivate()
         dialogs().message(u"Ocurrio un error al consultar con servidor!!!"_s);
         return;
     }
-    const QJsonDocument json = QJsonDocument::fromJson(answer);
-    if (!json.isArray()) {
+    RowSet faculties;
+    faculties.addTextColumn(field::facultad, kFacultadBytes);
+    // Anything but a list that converted whole keeps the box as it was; so does "[]".
+    const report::ReportLoad load = report::loadReportRows(QByteArrayView(answer), faculties, facultyListRules());
+    if (load.outcome == report::ReportLoad::Outcome::Failed) {
         dialogs().message(u"Se produjo un error al obtener datos del servidor!!"_s);
         return;
     }
-    const QJsonArray faculties = json.array();
-    if (faculties.isEmpty())
+    if (!load.loaded())
         return;
-    ComboBoxFacultad->clear();
-    for (const QJsonValue& element : faculties) {
-        const QJsonValue facultad = element.toObject().value(u"facultad"_s);
-        if (facultad.isString())
-            ComboBoxFacultad->addItem(facultad.toString());
-        else if (facultad.isDouble())
-            ComboBoxFacultad->addItem(facultad.toVariant().toString());
+    ui->ComboBoxFacultad->clear();
+    const int column = faculties.columnIndex(field::facultad);
+    for (int row = 0; row < faculties.rowCount(); ++row) {
+        // An element without the member adds nothing.
+        if (!faculties.isNull(row, column))
+            ui->ComboBoxFacultad->addItem(faculties.text(row, column));
     }
-    ComboBoxFacultad->addItem(u"%"_s);
+    ui->ComboBoxFacultad->addItem(u"%"_s);
     // No faculty is chosen until the user picks one.
-    ComboBoxFacultad->setCurrentIndex(-1);
-    ComboBoxFacultad->clearEditText();
+    ui->ComboBoxFacultad->setCurrentIndex(-1);
+    ui->ComboBoxFacultad->clearEditText();
 }
 
 void TFormBuscarFacultadTipoGestion::SpeedButton1Click()
 {
-    if (EditGestion->text().isEmpty()) {
+    if (ui->EditGestion->text().isEmpty()) {
         dialogs().message(u"Por favor introducir datos en gestion!!!"_s);
-        EditGestion->setFocus();
+        ui->EditGestion->setFocus();
         return;
     }
     if (Estado == 1)
@@ -173,7 +163,7 @@ TFormBuscarFacultadTipoGestion& FormBuscarFacultadTipoGestion()
 void VerFolder()
 {
     TFormBuscarFacultadTipoGestion& window = FormBuscarFacultadTipoGestion();
-    const QStringList fields = searchFields(window);
+    const QStringList fields = window.searchFields();
     const report::ReportLoad load = report::loadReportRows(
         [&] { return PostForm(u"/buscarFacultadTipoGestion.php"_s, fields); }, digitalizacionPage().MemDataset1,
         folderSearchRules());
@@ -188,7 +178,7 @@ void VerFolder()
 void VerBecarios()
 {
     TFormBuscarFacultadTipoGestion& window = FormBuscarFacultadTipoGestion();
-    const QStringList fields = searchFields(window);
+    const QStringList fields = window.searchFields();
     // A failed request goes to the general error handler.
     const QByteArray answer =
         toGeneralHandler([&] { return PostForm(u"/gestionadorBuscarFacultadTipoGestion.php"_s, fields); });

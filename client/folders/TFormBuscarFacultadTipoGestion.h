@@ -2,9 +2,8 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
 class RowSet;
+namespace Ui { class TFormBuscarFacultadTipoGestion; }
 
 // "Buscar": a search by faculty, type and year. In mode 1 (Estado = 1) it fills the folder
 // rows of the digitization page, in mode 2 the holder rows of the page that registered
@@ -15,8 +14,15 @@ class TFormBuscarFacultadTipoGestion : public QDialog {
 
 public:
     explicit TFormBuscarFacultadTipoGestion(QWidget* parent = nullptr);
+    ~TFormBuscarFacultadTipoGestion() override;
 
     int Estado = 1;
+
+    // Readies a showing in the given mode: the year box emptied and, for a folder search,
+    // the first faculty chosen.
+    void prepareSearch(int estado);
+    // The search request's fields: faculty, type and year as the boxes hold them.
+    QStringList searchFields() const;
 
     // The row set a holder search (mode 2) fills. It must declare a text column for each
     // holder key (id, facultad, estadoPostulacion, kem, nombreCompleto, ci, celular,
@@ -31,9 +37,7 @@ public:
     void SpeedButton2Click();
 
 private:
-    QComboBox* ComboBoxFacultad;
-    QComboBox* ComboBoxTipo;
-    QLineEdit* EditGestion;
+    Ui::TFormBuscarFacultadTipoGestion* ui;
     RowSet* holders_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "folders/TFormParametroImpresionDigitalizacion.h"
+#include "ui_TFormParametroImpresionDigitalizacion.h"
 
 #include "backend/PostForm.h"
 #include "folders/FolderSearch.h"
@@ -11,50 +12,29 @@
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TFormParametroImpresionDigitalizacion::TFormParametroImpresionDigitalizacion(QWidget* parent) : QDialog(parent)
+TFormParametroImpresionDigitalizacion::TFormParametroImpresionDigitalizacion(QWidget* parent)
+    : QDialog(parent), ui(new Ui::TFormParametroImpresionDigitalizacion)
 {
-    setObjectName(u"TFormParametroImpresionDigitalizacion"_s);
-    setWindowTitle(u"Impresión de datos digitalizados"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-
-    auto* form = new QFormLayout;
-    auto picker = [this](const char16_t* name, const QString& accessibleName) {
-        auto* p = new DatePicker(this);
-        p->setObjectName(QString::fromUtf16(name));
-        p->setAccessibleName(accessibleName);
-        p->setDisplayFormat(u"dd' de 'MMMM' de 'yyyy"_s);
-        p->setDate(QDate(2022, 8, 3));
-        return p;
-    };
-    auto* Label1 = new QLabel(u"Fecha Inicial:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    DateTimePicker1 = picker(u"DateTimePicker1", u"Fecha Inicial"_s);
-    form->addRow(Label1, DateTimePicker1);
-    auto* Label2 = new QLabel(u"Fecha Final:"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    DateTimePicker2 = picker(u"DateTimePicker2", u"Fecha Final"_s);
-    form->addRow(Label2, DateTimePicker2);
-
-    const look::AcceptCancel pair = look::acceptCancelRow(this);
-    QPushButton* SpeedButton1 = pair.accept;
-    QPushButton* SpeedButton2 = pair.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(pair.row);
+    ui->setupUi(this);
+    for (DatePicker* picker : {ui->DateTimePicker1, ui->DateTimePicker2})
+        picker->setDate(QDate(2022, 8, 3));
+    look::styleAcceptCancel(ui->SpeedButton1, ui->SpeedButton2);
     look::applyFocusRing(this);
 
-    connectHandler(SpeedButton1, &QPushButton::clicked, this,
+    connectHandler(ui->SpeedButton1, &QPushButton::clicked, this,
                    &TFormParametroImpresionDigitalizacion::SpeedButton1Click);
-    connectHandler(SpeedButton2, &QPushButton::clicked, this,
+    connectHandler(ui->SpeedButton2, &QPushButton::clicked, this,
                    &TFormParametroImpresionDigitalizacion::SpeedButton2Click);
+}
+
+TFormParametroImpresionDigitalizacion::~TFormParametroImpresionDigitalizacion()
+{
+    delete ui;
 }
 
 void TFormParametroImpresionDigitalizacion::SpeedButton1Click()

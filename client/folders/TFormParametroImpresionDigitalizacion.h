@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class DatePicker;
+namespace Ui { class TFormParametroImpresionDigitalizacion; }
 
 // "Impresión de datos digitalizados": the range of registration dates of the registrar's
 // digitization report. The dates start at 3 August 2022 and keep the last choice.
@@ -11,13 +11,13 @@ class TFormParametroImpresionDigitalizacion : public QDialog {
 
 public:
     explicit TFormParametroImpresionDigitalizacion(QWidget* parent = nullptr);
+    ~TFormParametroImpresionDigitalizacion() override;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
 
 private:
-    DatePicker* DateTimePicker1;
-    DatePicker* DateTimePicker2;
+    Ui::TFormParametroImpresionDigitalizacion* ui;
 };
 
 TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion();

@@ -1,4 +1,5 @@
 #include "folders/TabSheetDigitalizacion.h"
+#include "ui_TabSheetDigitalizacion.h"
 
 #include "backend/PostForm.h"
 #include "folders/TFormBuscarCodigoKems.h"
@@ -15,17 +16,12 @@
 #include "ui/WindowRegistry.h"
 #include "viewer/TFormProceso.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeZone>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 
 using namespace Qt::StringLiterals;
@@ -57,7 +53,7 @@ const QString fechaRegistrado = u"fechaRegistrado"_s;
 
 // In row set order, with the size in bytes of each. idUsuario holds the longest user name
 // the service accepts, so that every uploader still equals his own name.
-const std::pair<const QString&, int> kFields[] = {
+const RowSet::TextColumn kFields[] = {
     {field::Nro, 5},         {field::codigoFolder, 10}, {field::nombreEstudiante, 50},
     {field::ci, 15},         {field::NombreCarrera, 20}, {field::becado, 10},
     {field::documento, 30},  {field::estado, 12},        {field::codigoKem, 10},
@@ -114,51 +110,19 @@ qint64 localSecondsAsUtc()
     return QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch();
 }
 
-TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent)
+TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent), ui(new Ui::TabSheetDigitalizacion)
 {
-    setObjectName(u"TabSheetDigitalizacion"_s);
     MemDataset1.setObjectName(u"MemDataset1"_s);
-    for (const auto& [name, size] : kFields)
-        MemDataset1.addTextColumn(name, size);
+    MemDataset1.addTextColumns(kFields);
     MemDataset1.keepWhole({field::codigoFolder, field::ci, field::documento, field::estado, field::codigoKem,
                            field::idUsuario, field::gestion});
 
-    auto* layout = new QVBoxLayout(this);
-    auto* panel = new QHBoxLayout;
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(u"Edit4"_s);
-    Edit4->setAccessibleName(u"Texto del filtro"_s);
-    Button1 = new QPushButton(u"Buscar"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setAutoDefault(false);
-    panel->addWidget(Edit4);
-    panel->addWidget(Button1);
-    panel->addStretch();
-    layout->addLayout(panel);
-
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setIconSize(QSize(32, 32));
-    // Icon-only buttons: the accessible name says what each one does.
-    auto addButton = [this](const char16_t* name, int image, const QString& accessibleName) {
-        auto* button = new QToolButton(ToolBar1);
-        button->setObjectName(QString::fromUtf16(name));
-        button->setAccessibleName(accessibleName);
-        button->setIcon(programIcon(image));
-        button->setIconSize(QSize(32, 32));
-        ToolBar1->addWidget(button);
-        return button;
-    };
-    QToolButton* ToolButton1 = addButton(u"ToolButton1", Image::Volver, u"Salir"_s);
-    QToolButton* ToolButton2 = addButton(u"ToolButton2", Image::Buscar, u"Buscar folders"_s);
-    QToolButton* ToolButton3 = addButton(u"ToolButton3", Image::BuscarPersona, u"Buscar estudiante"_s);
-    QToolButton* ToolButton4 = addButton(u"ToolButton4", Image::Imprimir, u"Imprimir digitalización"_s);
-    layout->addWidget(ToolBar1);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setAccessibleName(u"Folders"_s);
-    layout->addWidget(DBGrid1, 1);
+    // The tool buttons show icons only; their accessible names say what each one does.
+    ui->setupUi(this);
+    ui->ToolButton1->setIcon(programIcon(Image::Volver));
+    ui->ToolButton2->setIcon(programIcon(Image::Buscar));
+    ui->ToolButton3->setIcon(programIcon(Image::BuscarPersona));
+    ui->ToolButton4->setIcon(programIcon(Image::Imprimir));
 
     actions_ = GridActions({
         dataColumn(field::Nro, u"Nro"_s, 50),
@@ -175,48 +139,44 @@ TabSheetDigitalizacion::TabSheetDigitalizacion(QWidget* parent) : QWidget(parent
         dataColumn(field::estado, u"estado"_s, 70),
         dataColumn(field::idUsuario, u"idUsuario"_s, 60),
         dataColumn(field::fechaRegistrado, u"Fec. Reg."_s, -1),
-        actionColumn(field::ver, u"Ver"_s, 60, programIcon(Image::Ver), {}, [this] { ver(); }),
-        actionColumn(field::subir, u"Upload"_s, 60, programIcon(Image::Subir), {}, [this] { subir(); }),
+        // The action columns have colours of their own.
+        actionColumn(field::ver, u"Ver"_s, 60, programIcon(Image::Ver), {}, [this] { ver(); })
+            .coloured(QColor(255, 255, 225)),
+        actionColumn(field::subir, u"Upload"_s, 60, programIcon(Image::Subir), {}, [this] { subir(); })
+            .coloured(QColor(215, 228, 242)),
         actionColumn(field::verificar, u"Verificar"_s, 65, programIcon(Image::Verificar), {},
-                     [this] { verificar(); }),
-        actionColumn(field::anular, u"Anular"_s, 60, programIcon(Image::Anular), {}, [this] { anular(); }),
+                     [this] { verificar(); })
+            .coloured(QColor(244, 247, 252)),
+        actionColumn(field::anular, u"Anular"_s, 60, programIcon(Image::Anular), {}, [this] { anular(); })
+            .coloured(QColor(192, 220, 192)),
         actionColumn(field::Insertar, u"Insertar"_s, 65, programIcon(Image::Insertar), {},
-                     [this] { insertar(); }),
+                     [this] { insertar(); })
+            .coloured(QColor(240, 240, 240)),
     });
-    DBGrid1->setRowSet(&MemDataset1);
-    actions_.attach(DBGrid1, this);
-    // The action columns' own colours.
-    const std::pair<const QString&, QColor> colours[] = {
-        {field::ver, QColor(255, 255, 225)},      {field::subir, QColor(215, 228, 242)},
-        {field::verificar, QColor(244, 247, 252)}, {field::anular, QColor(192, 220, 192)},
-        {field::Insertar, QColor(240, 240, 240)},
-    };
-    std::vector<GridColumn> columns = actions_.columns();
-    for (GridColumn& column : columns)
-        for (const auto& [name, colour] : colours)
-            if (column.field == name)
-                column.colour = colour;
-    DBGrid1->setColumns(std::move(columns));
-    DBGrid1->setRowHeight(30);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setAlternatingRowColors(true);
-    QFont font = DBGrid1->font();
+    ui->DBGrid1->setRowSet(&MemDataset1);
+    actions_.attach(ui->DBGrid1, this);
+    ui->DBGrid1->setRowHeight(30);
+    QFont font = ui->DBGrid1->font();
     font.setPixelSize(16);
-    DBGrid1->setFont(font);
-    QPalette palette = DBGrid1->palette();
+    ui->DBGrid1->setFont(font);
+    QPalette palette = ui->DBGrid1->palette();
     palette.setColor(QPalette::AlternateBase, QColor(255, 255, 225));
-    DBGrid1->setPalette(palette);
+    ui->DBGrid1->setPalette(palette);
 
     // The predicate reads the grid's current column and the search text each time it runs.
     MemDataset1.setFilterCaseInsensitive(false);
-    MemDataset1.setFilter(selectedColumnFilter(*DBGrid1, kFilterable, [this] { return Edit4->text(); }));
+    MemDataset1.setFilter(selectedColumnFilter(*ui->DBGrid1, kFilterable, [this] { return ui->Edit4->text(); }));
 
-    connectHandler(ToolButton1, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton1Click);
-    connectHandler(ToolButton2, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton2Click);
-    connectHandler(ToolButton3, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton3Click);
-    connectHandler(ToolButton4, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton4Click);
-    connectHandler(Button1, &QPushButton::clicked, this, &TabSheetDigitalizacion::Button1Click);
+    connectHandler(ui->ToolButton1, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton1Click);
+    connectHandler(ui->ToolButton2, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton2Click);
+    connectHandler(ui->ToolButton3, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton3Click);
+    connectHandler(ui->ToolButton4, &QToolButton::clicked, this, &TabSheetDigitalizacion::ToolButton4Click);
+    connectHandler(ui->Button1, &QPushButton::clicked, this, &TabSheetDigitalizacion::Button1Click);
+}
+
+TabSheetDigitalizacion::~TabSheetDigitalizacion()
+{
+    delete ui;
 }
 
 void TabSheetDigitalizacion::ToolButton1Click()
@@ -230,18 +190,14 @@ void TabSheetDigitalizacion::ToolButton1Click()
 void TabSheetDigitalizacion::ToolButton2Click()
 {
     TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
-    search.Estado = 1;
-    auto* facultad = search.findChild<QComboBox*>(u"ComboBoxFacultad"_s);
-    if (facultad->count() > 0)
-        facultad->setCurrentIndex(0);
-    search.findChild<QLineEdit*>(u"EditGestion"_s)->clear();
+    search.prepareSearch(1);
     dialogs().showModal(&search);
 }
 
 void TabSheetDigitalizacion::ToolButton3Click()
 {
     TFormBuscarCodigoKems& search = FormBuscarCodigoKems();
-    search.findChild<QLineEdit*>(u"EditCodigoKem"_s)->clear();
+    search.prepareSearch();
     dialogs().showModal(&search);
 }
 
@@ -252,10 +208,10 @@ void TabSheetDigitalizacion::ToolButton4Click()
 
 void TabSheetDigitalizacion::Button1Click()
 {
-    const QString text = Edit4->text();
+    const QString text = ui->Edit4->text();
     if (text.isEmpty()) {
         dialogs().message(u"Por favor introducir datos para la busqueda!!"_s);
-        Edit4->setFocus();
+        ui->Edit4->setFocus();
         return;
     }
     MemDataset1.setFiltered(false);

@@ -7,11 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-class DataGrid;
-class QLineEdit;
-class QPushButton;
-class QToolBar;
-class QToolButton;
+namespace Ui { class TabSheetDigitalizacion; }
 
 // Page 2 of the main window: the registrar's folders (profile REGISTRADOR). The folder rows
 // of the last search in DBGrid1, the local filter (Edit4, Button1), the two searches, the
@@ -28,6 +24,7 @@ class TabSheetDigitalizacion : public QWidget {
 
 public:
     explicit TabSheetDigitalizacion(QWidget* parent = nullptr);
+    ~TabSheetDigitalizacion() override;
 
     // The folder row set shown by DBGrid1.
     RowSet MemDataset1;
@@ -49,10 +46,7 @@ private:
     // digits); otherwise a message and false.
     bool codeAndYear(QString& codigoKem, QString& gestion) const;
 
-    QLineEdit* Edit4;
-    QPushButton* Button1;
-    QToolBar* ToolBar1;
-    DataGrid* DBGrid1;
+    Ui::TabSheetDigitalizacion* ui;
     GridActions actions_;
 };
 

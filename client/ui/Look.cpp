@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOption>
@@ -117,20 +116,10 @@ void paintPageBackground(QWidget* page)
     page->setAutoFillBackground(true);
 }
 
-AcceptCancel acceptCancelRow(QWidget* dialog)
+void styleAcceptCancel(QPushButton* accept, QPushButton* cancel)
 {
-    auto* accept = new QPushButton(QStringLiteral("Aceptar"), dialog);
-    accept->setObjectName(QStringLiteral("SpeedButton1"));
-    accept->setAutoDefault(false);
     styleButton(accept, "primary");
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
-    cancel->setObjectName(QStringLiteral("SpeedButton2"));
-    cancel->setAutoDefault(false);
     styleButton(cancel, "danger");
-    auto* row = new QHBoxLayout;
-    row->addWidget(accept);
-    row->addWidget(cancel);
-    return {accept, cancel, row};
 }
 
 } // namespace look

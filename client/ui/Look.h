@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QPalette>
 
-class QHBoxLayout;
 class QLineEdit;
 class QObject;
 class QProxyStyle;
@@ -39,14 +38,8 @@ void applyFocusRing(QWidget* root);
 // "link" underlined dark blue text. Other kinds are left as they are.
 void styleButton(QPushButton* button, const char* kind);
 
-// The "Aceptar" and "Cancelar" pair of a dialog built in code: buttons SpeedButton1
-// ("primary") and SpeedButton2 ("danger"), neither a default button, side by side in row.
-struct AcceptCancel {
-    QPushButton* accept;
-    QPushButton* cancel;
-    QHBoxLayout* row;
-};
-AcceptCancel acceptCancelRow(QWidget* dialog);
+// The "Aceptar" and "Cancelar" pair of a dialog: accept "primary", cancel "danger".
+void styleAcceptCancel(QPushButton* accept, QPushButton* cancel);
 
 // An entry box without a border that still shows its face: white while it can be typed in,
 // the disabled grey while it cannot (a frameless box otherwise paints no face at all).

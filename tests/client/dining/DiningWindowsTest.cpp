@@ -32,6 +32,10 @@ const QByteArray kWindows =
     R"({"idFechaHoraTalonario":"12","fechaInicioTalonario":"2024-03-06 08:00:00","fechaFinTalonario":"2024-03-06 12:00:00","idPlanilla":"1","descripcionTalonario":"B","cantidad":"0","estadoFechaHoraTalonario":"PROCESADO"},)"
     R"({"idFechaHoraTalonario":"13","fechaInicioTalonario":"2024-03-07 08:00:00","fechaFinTalonario":"2024-03-07 12:00:00","idPlanilla":"1","descripcionTalonario":"C","cantidad":"0","estadoFechaHoraTalonario":"VERIFICADO"}])";
 
+// The second element's id is longer than the id column keeps whole.
+const QByteArray kHalfBadWindows = R"([{"idFechaHoraTalonario":"11","estadoFechaHoraTalonario":"REGISTRADO"},)"
+                                   R"({"idFechaHoraTalonario":")" + QByteArray(60, '1') + R"("}])";
+
 QByteArray ok(const QByteArray& body) { return CaptureServer::response("200 OK", body); }
 
 QByteArray bodyOf(const QByteArray& request) { return request.mid(request.indexOf("\r\n\r\n") + 4); }
@@ -136,6 +140,10 @@ TEST_F(DiningWindowsTest, TheListIsEmptiedBeforeAskingAndNegativoLeavesItEmpty)
     capture.reply(ok(kWindows));
     CargarDetalleFechaHoraTalonario();
     capture.reply(ok("<html>"));
+    EXPECT_ANY_THROW(CargarDetalleFechaHoraTalonario());
+    EXPECT_EQ(form.MemDataset1.rowCount(), 0);
+    // a list whose second element breaks its column: none of its rows are shown
+    capture.reply(ok(kHalfBadWindows));
     EXPECT_ANY_THROW(CargarDetalleFechaHoraTalonario());
     EXPECT_EQ(form.MemDataset1.rowCount(), 0);
 }
@@ -295,10 +303,12 @@ TEST_F(DiningWindowsTest, TheDinerQuery)
 {
     TFormReporteComensalesRecibieron& form = FormReporteComensalesRecibieron();
     RowSet& rows = diningPage().MemDatasetComedor;
+    auto* inicio = child<DatePicker>(&form, "DateTimePicker1");
+    auto* fin = child<DatePicker>(&form, "DateTimePicker2");
     // the pickers start at 24 November 2022
-    EXPECT_EQ(form.DateTimePicker1->date(), QDate(2022, 11, 24));
-    form.DateTimePicker1->setDate(QDate(2024, 3, 31));
-    form.DateTimePicker2->setDate(QDate(2024, 3, 1));
+    EXPECT_EQ(inicio->date(), QDate(2022, 11, 24));
+    inicio->setDate(QDate(2024, 3, 31));
+    fin->setDate(QDate(2024, 3, 1));
     form.show();
 
     // "negativo": the message, the window stays open, the list unchanged
@@ -323,6 +333,14 @@ TEST_F(DiningWindowsTest, TheDinerQuery)
     BuscarComensalesRecibieronProducto();
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.text(0, rows.columnIndex(u"nro")), u"1"_s);
+    // a list whose second element breaks its column: the general handler, the window stays
+    // open and the page keeps the rows it showed, none of the new ones
+    form.show();
+    capture.reply(ok(R"([{"facultad":"F4","a":"CHOQUE"},{"codigo":")" + QByteArray(90, '9') + R"("}])"));
+    EXPECT_ANY_THROW(BuscarComensalesRecibieronProducto());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, rows.columnIndex(u"a")), u"MAMANI"_s);
     form.show();
     capture.reply(ok("[]"));
     BuscarComensalesRecibieronProducto();

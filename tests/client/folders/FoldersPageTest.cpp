@@ -483,6 +483,17 @@ TEST_F(Page, FacultyListAndHolderMode)
     EXPECT_EQ(dialogs.messages(), QStringList{u"Se produjo un error al obtener datos del servidor!!"_s});
     EXPECT_EQ(facultad->count(), 3);
     search.hide();
+    // An empty list keeps the box too, silently; a number is a faculty like any text.
+    capture.reply(CaptureServer::response("200 OK", "[]"));
+    search.show();
+    EXPECT_EQ(facultad->count(), 3);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    search.hide();
+    capture.reply(CaptureServer::response("200 OK", R"([{"facultad":7}])"));
+    search.show();
+    ASSERT_EQ(facultad->count(), 2);
+    EXPECT_EQ(facultad->itemText(0), u"7"_s);
+    search.hide();
 }
 
 // A whole upload against the reference service: the stored document is the chosen file,
