@@ -3,14 +3,13 @@
 #include "Database.h"
 #include "Json.h"
 #include "PayrollRules.h"
+#include "Roles.h"
 #include "Service.h"
 #include "Text.h"
 
 namespace server {
 
 namespace {
-
-constexpr const char* kManager = "RESPONSABLE KEM";
 
 bool isProcessed(Database& db, std::int64_t payrollId)
 {
@@ -23,11 +22,6 @@ std::string monthDigits(const std::string& month)
 {
     const auto n = monthNumber(month);
     return n ? std::to_string(*n) : month;
-}
-
-bool fits(const std::string* text, std::size_t maxCharacters, bool allowEmpty = false)
-{
-    return textFits(text, maxCharacters, allowEmpty);
 }
 
 Reply listPayrolls(Service& service, const Request&)
@@ -55,7 +49,7 @@ Reply registerPayroll(Service& service, const Request& request)
     const std::string* cashEnd = request.field("fechaFinPlanillaDeCaja");
     const std::string* month = request.field("mes");
     const auto userId = fieldId(request, "idUsuario");
-    if (!number || !parseId(*number) || number->size() > 10 || !fits(description, 200, true) || !start || !end
+    if (!number || !parseId(*number) || number->size() > 10 || !optionalText(description, 200) || !start || !end
         || !cashStart || !cashEnd || !month || !userId)
         return negativo();
     const auto a = parseDate(*start), b = parseDate(*end), c = parseDate(*cashStart), d = parseDate(*cashEnd);
@@ -64,7 +58,7 @@ Reply registerPayroll(Service& service, const Request& request)
 
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     {
         // One live payroll per month: a second one would pay every holder twice.
@@ -114,7 +108,7 @@ Reply managerPayrollChange(Service& service, const Request& request, const char*
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     db.query(update).bind(1, *payrollId).bind(2, *userId).run();
     if (db.changes() != 1)
@@ -313,7 +307,7 @@ Reply updateHolder(Service& service, const Request& request)
     const auto holderId = fieldId(request, "id");
     const std::string* ci = request.field("ci");
     const std::string* account = request.field("cuenta");
-    if (!holderId || !fits(ci, 20) || !fits(account, 100, true))
+    if (!holderId || !requiredText(ci, 20) || !optionalText(account, 100))
         return negativo();
     // Both reach the cashier's pipe-separated payment file, one line per holder.
     if (!isPlainFieldText(*ci) || !isPlainFieldText(*account))
@@ -356,7 +350,7 @@ Reply annulHoliday(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     db.query("UPDATE holidays SET state = 'ANULADO' WHERE id = ?1 AND state = 'REGISTRADO'").bind(1, *holidayId).run();
     if (db.changes() != 1)
@@ -370,11 +364,11 @@ Reply registerHoliday(Service& service, const Request& request)
     const std::string* date = request.field("fechaFeriado");
     const std::string* description = request.field("descripcionFeriado");
     const auto userId = fieldId(request, "idUsuario");
-    if (!date || !parseDate(*date) || !fits(description, 200, true) || !userId)
+    if (!date || !parseDate(*date) || !optionalText(description, 200) || !userId)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     {
         auto st = db.query("SELECT 1 FROM holidays WHERE date = ?1 AND state <> 'ANULADO'");
