@@ -7,6 +7,9 @@
 #include "Service.h"
 #include "Text.h"
 
+#include <iterator>
+#include <string>
+
 namespace server {
 
 namespace {
@@ -139,6 +142,46 @@ Reply annulPayroll(Service& service, const Request& request)
                                 });
 }
 
+// The members of a payroll line, in the order of every payroll-lines answer; the statements
+// that read lines select their columns in this order. The general report leaves out the
+// amount and everything after "ci".
+enum class Cell { Text, Integer, Month };
+struct LineMember {
+    std::string_view name;
+    Cell cell;
+    bool inGeneral;
+};
+constexpr LineMember kLineMembers[] = {
+    {"kem", Cell::Text, true},          {"mes", Cell::Month, true},         {"dias", Cell::Integer, true},
+    {"monto", Cell::Integer, false},    {"recibo", Cell::Text, true},       {"nombreCompleto", Cell::Text, true},
+    {"ci", Cell::Text, true},           {"fechaFinal", Cell::Text, false},  {"facultad", Cell::Text, false},
+    {"idPlanilla", Cell::Integer, false}, {"cuenta", Cell::Text, false},    {"numeroCheque", Cell::Text, false},
+    {"numeroPlanilla", Cell::Text, false}};
+constexpr int kLineColumns = static_cast<int>(std::size(kLineMembers));
+
+// Writes the statement's current row as one payroll line (the whole line, or the general
+// report's part of it).
+void addPayrollLine(JsonRows& list, const Statement& st, bool general)
+{
+    list.beginRow();
+    for (int column = 0; column < kLineColumns; ++column) {
+        const LineMember& member = kLineMembers[column];
+        if (general && !member.inGeneral)
+            continue;
+        switch (member.cell) {
+        case Cell::Text:
+            list.add(member.name, st.view(column));
+            break;
+        case Cell::Integer:
+            list.add(member.name, st.integer(column));
+            break;
+        case Cell::Month:
+            list.add(member.name, monthDigits(st.text(column)));
+            break;
+        }
+    }
+}
+
 enum class Lines { All, Cheque, Bank, Tickets };
 
 // The computed lines of a processed payroll, in the members the reports read.
@@ -150,26 +193,21 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
     Database& db = service.db();
     if (!isProcessed(db, *payrollId))
         return negativo();
-    const char* sql = nullptr;
+    // The line's columns, then the ticket's date and time (column kLineColumns).
+    std::string sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, "
+                      "h.end_date, h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at "
+                      "FROM payroll_lines l JOIN holders h ON h.id = l.holder_id "
+                      "JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 ";
     switch (which) {
     case Lines::All:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "ORDER BY h.faculty, h.surnames, h.names, l.id";
+        sql += "ORDER BY h.faculty, h.surnames, h.names, l.id";
         break;
     case Lines::Cheque:
     case Lines::Bank:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "AND h.payment_form = ?2 ORDER BY h.faculty, h.surnames, h.names, l.id";
+        sql += "AND h.payment_form = ?2 ORDER BY h.faculty, h.surnames, h.names, l.id";
         break;
     case Lines::Tickets:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "AND l.ticket_at <> '' ORDER BY l.ticket_at, h.surnames, h.names, l.id";
+        sql += "AND l.ticket_at <> '' ORDER BY l.ticket_at, h.surnames, h.names, l.id";
         break;
     }
     auto st = db.query(sql);
@@ -180,25 +218,9 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
         st.bind(2, "BANCO");
     JsonRows list;
     while (st.step()) {
-        list.beginRow();
-        list.add("kem", st.view(0));
-        list.add("mes", monthDigits(st.text(1)));
-        list.add("dias", st.integer(2));
-        if (!general)
-            list.add("monto", st.integer(3));
-        list.add("recibo", st.view(4));
-        list.add("nombreCompleto", st.view(5));
-        list.add("ci", st.view(6));
-        if (general)
-            continue;
-        list.add("fechaFinal", st.view(7));
-        list.add("facultad", st.view(8));
-        list.add("idPlanilla", st.integer(9));
-        list.add("cuenta", st.view(10));
-        list.add("numeroCheque", st.view(11));
-        list.add("numeroPlanilla", st.view(12));
+        addPayrollLine(list, st, general);
         if (which == Lines::Tickets) {
-            const std::string at = st.text(13);
+            const std::string at = st.text(kLineColumns);
             list.add("fechaTicket", at);
             list.add("fecha", at.substr(0, 10));
         }
@@ -228,22 +250,8 @@ Reply monthPaymentDetail(Service& service, const Request& request)
                        "WHERE p.id = ?1 ORDER BY h.faculty, h.surnames, h.names, v.paid_on, v.id");
     st.bind(1, *payrollId);
     JsonRows list;
-    while (st.step()) {
-        list.beginRow();
-        list.add("kem", st.view(0));
-        list.add("mes", monthDigits(st.text(1)));
-        list.add("dias", st.integer(2));
-        list.add("monto", st.integer(3));
-        list.add("recibo", st.view(4));
-        list.add("nombreCompleto", st.view(5));
-        list.add("ci", st.view(6));
-        list.add("fechaFinal", st.view(7));
-        list.add("facultad", st.view(8));
-        list.add("idPlanilla", st.integer(9));
-        list.add("cuenta", st.view(10));
-        list.add("numeroCheque", st.view(11));
-        list.add("numeroPlanilla", st.view(12));
-    }
+    while (st.step())
+        addPayrollLine(list, st, false);
     return rows(list);
 }
 
