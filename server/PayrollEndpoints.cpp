@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -286,10 +287,13 @@ Reply searchHolders(Service& service, const Request& request)
     if (!faculty || !kind || !year)
         return negativo();
     Database& db = service.db();
-    // One faculty is a range of the ordering index; "%" walks all of it.
-    const std::string columns = "SELECT id, faculty, application_state, kem, surnames || ' ' || names, ci, mobile, "
-                                "phone, modality, kind, account, payment_form, operation, start_date, end_date, "
-                                "career, year, remark FROM holders WHERE ";
+    // One faculty is a range of the ordering index; "%" walks all of it. Every column comes
+    // from that index as SQLite's own text (the id as its integer), and goes straight into
+    // the answer: no copy of a row, no text joined in SQLite ("nombreCompleto" is written
+    // from surnames and names).
+    const std::string columns = "SELECT id, faculty, application_state, kem, surnames, names, ci, mobile, phone, "
+                                "modality, kind, account, payment_form, operation, start_date, end_date, career, "
+                                "year, remark FROM holders WHERE ";
     const std::string rest = " AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) "
                              "ORDER BY faculty, surnames, names, id";
     auto st = db.query(columns + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1") + rest);
@@ -299,12 +303,26 @@ Reply searchHolders(Service& service, const Request& request)
     // faculty is tens of megabytes, which would otherwise be copied at each doubling.
     thread_local std::size_t lastAnswer = 0;
     list.reserve(lastAnswer + lastAnswer / 8);
-    static constexpr std::string_view names[] = {
-        "id",     "facultad",  "estadoPostulacion", "kem",          "nombreCompleto", "ci",
-        "celular", "telefono", "modalidad",         "renovante",    "cuenta",         "forma",
-        "operacion", "fechaInicial", "fechaFinal",  "carrera",      "gestion",        "glosa"};
-    while (st.step())
-        addTextRow(list, st, names);
+    // The members in answer order; after "nombreCompleto" (columns 4 and 5) member i is
+    // column i + 1.
+    static const std::vector<JsonMember> members = [] {
+        std::vector<JsonMember> all;
+        for (std::string_view name :
+             {"id", "facultad", "estadoPostulacion", "kem", "nombreCompleto", "ci", "celular", "telefono",
+              "modalidad", "renovante", "cuenta", "forma", "operacion", "fechaInicial", "fechaFinal", "carrera",
+              "gestion", "glosa"})
+            all.emplace_back(name);
+        return all;
+    }();
+    while (st.step()) {
+        list.beginRow();
+        list.add(members[0], st.integer(0));
+        for (int column = 1; column < 4; ++column)
+            list.add(members[static_cast<std::size_t>(column)], st.view(column));
+        list.add(members[4], st.view(4), st.view(5));
+        for (std::size_t member = 5; member < members.size(); ++member)
+            list.add(members[member], st.view(static_cast<int>(member) + 1));
+    }
     Reply reply = rowsOrNegativo(list);
     lastAnswer = reply.body.size();
     return reply;

@@ -558,6 +558,10 @@ bool seedDatabase(Database& db, const std::string& kind, const std::string& docu
     else
         seedOffice(writer, 100000, 0, 3, false, 19);
     tx.commit();
+    // The seed is one transaction as large as the database: move it out of the write-ahead
+    // log into the database file, as SQLite's own checkpoints do with the small ones, so the
+    // service does not start with every page read through the log.
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;
 }
 
