@@ -400,10 +400,18 @@ void printGoals()
     Poco::Net::HTTPServer bare(new FixedAnswers(answer, "text/html; charset=UTF-8"), pool, socket, params);
     bare.start();
     const std::string bareUrl = "http://127.0.0.1:" + std::to_string(socket.address().port()) + "/cargarPlanilla.php";
+    // Each run takes turns between the two servers in short rounds, so that a burst of other
+    // work on the machine falls on both sides alike.
+    constexpr int kRounds = 5;
     std::vector<double> ratios, serviceRps, bareRps;
     for (int run = 0; run < kRuns; ++run) {
-        serviceRps.push_back(requestsPerSecond(planillaUrl, cookie, 8, 50));
-        bareRps.push_back(requestsPerSecond(bareUrl, cookie, 8, 50));
+        double serviceSum = 0, bareSum = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            serviceSum += requestsPerSecond(planillaUrl, cookie, 8, 10);
+            bareSum += requestsPerSecond(bareUrl, cookie, 8, 10);
+        }
+        serviceRps.push_back(serviceSum / kRounds);
+        bareRps.push_back(bareSum / kRounds);
         ratios.push_back(bareRps.back() > 0 ? serviceRps.back() / bareRps.back() : 0);
     }
     bare.stopAll(true);
