@@ -1,14 +1,15 @@
 // User accounts, roles and their assignment, announcements.
 #include "Database.h"
+#include "Files.h"
 #include "HttpFront.h"
 #include "Json.h"
 #include "Passwords.h"
 #include "Pdf.h"
+#include "Roles.h"
 #include "Service.h"
 #include "Text.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace server {
 
@@ -16,11 +17,6 @@ namespace {
 
 // Size of the client's column that shows an announcement's document name.
 constexpr std::size_t kDocumentNameMax = 80;
-
-bool fits(const std::string* text, std::size_t maxCharacters, bool allowEmpty = true)
-{
-    return textFits(text, maxCharacters, allowEmpty);
-}
 
 // The list never carries passwords or their hashes.
 Reply listUsers(Service& service, const Request&)
@@ -48,8 +44,8 @@ Reply insertUser(Service& service, const Request& request)
     const std::string* email = request.field("correoElectronicoUsuario");
     const std::string* username = request.field("nombreUsuario");
     const std::string* password = request.field("contrasenaUsuario");
-    if (!fits(fullName, 200, false) || !fits(ci, 20) || !fits(phone, 8) || !fits(email, 100) || !fits(username, 30, false)
-        || !fits(password, 200, false))
+    if (!requiredText(fullName, 200) || !optionalText(ci, 20) || !optionalText(phone, 8) || !optionalText(email, 100)
+        || !requiredText(username, 30) || !requiredText(password, 200))
         return negativo();
     Database& db = service.db();
     {
@@ -85,7 +81,7 @@ Reply updateUser(Service& service, const Request& request)
     const std::string* ci = request.field("ciUsuario");
     const std::string* phone = request.field("celularUsuario");
     const std::string* email = request.field("correoElectronicoUsuario");
-    if (!userId || !fits(ci, 20) || !fits(phone, 8) || !fits(email, 100))
+    if (!userId || !optionalText(ci, 20) || !optionalText(phone, 8) || !optionalText(email, 100))
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
@@ -132,7 +128,7 @@ Reply listRoles(Service& service, const Request&)
 Reply insertRole(Service& service, const Request& request)
 {
     const std::string* name = request.field("descripcionRol");
-    if (!fits(name, 200, false))
+    if (!requiredText(name, 200))
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
@@ -230,12 +226,12 @@ Reply insertAnnouncement(Service& service, const Request& request)
     const std::string* title = request.field("tituloComunicado");
     const std::string* detail = request.field("detalleComunicado");
     const auto userId = fieldId(request, "idUsuario");
-    if (!fits(title, 150, false) || !fits(detail, 200, false) || !userId)
+    if (!requiredText(title, 150) || !requiredText(detail, 200) || !userId)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
     // Announcements are written from the profiles that open the announcement window.
-    if (!userHoldsRole(db, *userId, "COMUNICADOR") && !userHoldsRole(db, *userId, "ADMINISTRADOR"))
+    if (!userHoldsRole(db, *userId, kComunicador) && !userHoldsRole(db, *userId, kAdministrador))
         return negativo();
     db.query("INSERT INTO announcements(title, detail, date, user_id, state) VALUES (?1, ?2, ?3, ?4, 'ACTIVO')")
         .bind(1, *title)
@@ -294,17 +290,9 @@ Reply uploadAnnouncementDocument(Service& service, const Request& request)
         previous = std::string(st.view(0));
     }
     const std::string path = service.documentsDir() + "/" + name;
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(request.file->bytes.data(), static_cast<std::streamsize>(request.file->bytes.size()));
-        if (!out) {
-            std::filesystem::remove(temporary);
-            return negativo();
-        }
-    }
+    if (!writeAtomically(path, request.file->bytes))
+        return negativo();
     db.query("UPDATE announcements SET document = ?2 WHERE id = ?1").bind(1, *announcementId).bind(2, name).run();
-    std::filesystem::rename(temporary, path);
     tx.commit();
     // A new upload replaces the announcement's document: the file of the old one goes, when it
     // is one this endpoint stored for this announcement under another name.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Permissions.h"
+#include "Roles.h"
 #include "Json.h"
 #include "Text.h"
 
@@ -62,7 +63,7 @@ Reply auditRows(Service& service, const Request& request)
     if (!request.sessionUser)
         return refusal(401);
     Database& db = service.db();
-    if (!userHoldsRole(db, *request.sessionUser, "ADMINISTRADOR"))
+    if (!userHoldsRole(db, *request.sessionUser, kAdministrador))
         return refusal(403);
     const std::string* from = request.field("fechaInicio");
     const std::string* to = request.field("fechaFin");

@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "Files.h"
 #include "HttpFront.h"
 
 #include <Poco/Exception.h>
@@ -100,28 +101,25 @@ void writeBackup(const std::string& databasePath, const std::string& documentsDi
 
     // The documents after the database: every document the copy names is there already
     // (stored documents are only ever added or replaced, never deleted).
-    const fs::path partial = staging.path() / "archivo.zip";
+    bool written = false;
     try {
-        std::ofstream out(partial, std::ios::binary);
-        Poco::Zip::Compress zip(out, true);
-        zip.addFile(Poco::Path(database.string()), Poco::Path(kDatabaseEntry));
-        if (fs::is_directory(documentsDir))
-            for (const auto& entry : fs::directory_iterator(documentsDir)) {
-                const std::string name = entry.path().filename().string();
-                if (entry.is_regular_file() && isSafeDocumentName(name))
-                    zip.addFile(Poco::Path(entry.path().string()), Poco::Path(kDocumentsPrefix + name, Poco::Path::PATH_UNIX));
-            }
-        zip.close();
-        out.close();
-        if (!out)
-            throw BackupError("no se pudo escribir " + archive.string());
+        written = writeAtomically(archive.string(), [&](std::ostream& out) {
+            Poco::Zip::Compress zip(out, true);
+            zip.addFile(Poco::Path(database.string()), Poco::Path(kDatabaseEntry));
+            if (fs::is_directory(documentsDir))
+                for (const auto& entry : fs::directory_iterator(documentsDir)) {
+                    const std::string name = entry.path().filename().string();
+                    if (entry.is_regular_file() && isSafeDocumentName(name))
+                        zip.addFile(Poco::Path(entry.path().string()),
+                                    Poco::Path(kDocumentsPrefix + name, Poco::Path::PATH_UNIX));
+                }
+            zip.close();
+        });
     } catch (const Poco::Exception& e) {
         throw BackupError("no se pudo escribir " + archive.string() + ": " + e.displayText());
     }
-    std::error_code error;
-    fs::rename(partial, archive, error);
-    if (error)
-        throw BackupError("no se pudo escribir " + archive.string() + ": " + error.message());
+    if (!written)
+        throw BackupError("no se pudo escribir " + archive.string());
 }
 
 void restoreBackup(const std::string& archivePath, const std::string& databasePath, const std::string& documentsDir)

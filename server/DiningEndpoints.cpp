@@ -2,14 +2,13 @@
 #include "Database.h"
 #include "Json.h"
 #include "PayrollRules.h"
+#include "Roles.h"
 #include "Service.h"
 #include "Text.h"
 
 namespace server {
 
 namespace {
-
-constexpr const char* kManager = "RESPONSABLE KEM";
 
 Reply listWindows(Service& service, const Request& request)
 {
@@ -42,7 +41,7 @@ Reply saveWindow(Service& service, const Request& request)
     const auto quantity = fieldId(request, "cantidad");
     const std::string* description = request.field("descripcionTalonario");
     const auto userId = fieldId(request, "idUsuario");
-    if (!payrollId || !start || !end || !quantity || *quantity > 999 || !textFits(description, 200, true)
+    if (!payrollId || !start || !end || !quantity || *quantity > 999 || !optionalText(description, 200)
         || !userId)
         return negativo();
     const auto from = parseDateTime(*start);
@@ -51,7 +50,7 @@ Reply saveWindow(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     {
         auto st = db.query("SELECT 1 FROM payrolls WHERE id = ?1 AND state = 'VERIFICADO'");
@@ -101,7 +100,7 @@ Reply annulWindow(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     db.query("UPDATE ticket_windows SET state = 'ANULADO' WHERE id = ?1 AND state IN ('REGISTRADO', 'PROCESADO')")
         .bind(1, *windowId)

@@ -1,22 +1,25 @@
 // Application folders and their PDF documents: searches, upload, page insert,
 // verification, annulment, the document log and the digitization report.
 #include "Database.h"
+#include "Files.h"
 #include "HttpFront.h"
 #include "Json.h"
 #include "Pdf.h"
+#include "Permissions.h"
+#include "Roles.h"
 #include "Service.h"
 #include "Text.h"
 
+#include <Poco/String.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace server {
 
 namespace {
-
-// The profile of the folder page, whose commands name the acting user.
-constexpr const char* kRegistrar = "REGISTRADOR";
 
 // The document name of a folder: "f" + student code + year + ".pdf".
 std::string documentName(const std::string& kem, const std::string& year)
@@ -34,23 +37,6 @@ bool parseUploadName(const std::string& name, std::string& kem, std::string& yea
     kem = match[1];
     year = match[2];
     return true;
-}
-
-bool writeAtomically(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
 }
 
 constexpr const char* kFolderColumns =
@@ -181,15 +167,8 @@ Reply uploadInsert(Service& service, const Request& request)
     if (document != documentName(kem, year))
         return negativo();
     const std::string path = service.documentsDir() + "/" + document;
-    const std::string temporary = path + ".part";
-    if (!appendPdfPages(path, request.file->bytes, temporary)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return negativo();
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
+    const std::optional<std::string> joined = appendPdfPages(path, request.file->bytes);
+    if (!joined || !writeAtomically(path, *joined))
         return negativo();
     tx.commit();
     return positivo();
@@ -206,7 +185,7 @@ Reply recordDocument(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!usernameHoldsRole(db, *user, kRegistrar))
+    if (!usernameHoldsRole(db, *user, kRegistrador))
         return negativo();
     const std::string stored = service.documentsDir() + "/" + *document;
     const std::string pending = pendingPath(service, *document);
@@ -276,7 +255,7 @@ Reply logDocument(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!usernameHoldsRole(db, *user, kRegistrar))
+    if (!usernameHoldsRole(db, *user, kRegistrador))
         return negativo();
     db.query("INSERT INTO document_log(username, document, at) VALUES (?1, ?2, ?3)")
         .bind(1, *user)
@@ -304,10 +283,28 @@ Reply digitizationReport(Service& service, const Request& request)
     return rowsOrNegativo(list);
 }
 
+// GET of a stored document, "/folders/<name>": folders' documents and announcements' ones.
+Reply storedDocument(Service& service, const Request& request)
+{
+    const std::string name = request.path.substr(kDocumentsPath.size());
+    if (!isSafeDocumentName(name))
+        return refusal(404, "Not Found");
+    std::ifstream in(service.documentsDir() + "/" + name, std::ios::binary);
+    if (!in)
+        return refusal(404, "Not Found");
+    Reply reply;
+    reply.contentType = name.size() > 4 && Poco::icompare(name.substr(name.size() - 4), ".pdf") == 0
+        ? "application/pdf"
+        : "application/octet-stream";
+    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return reply;
+}
+
 } // namespace
 
 void addFolderEndpoints(Router& router)
 {
+    router.addFiles(std::string(kDocumentsPath), storedDocument);
     router.add("/obtenerFacultadFolder.php", folderFaculties);
     router.add("/buscarFacultadTipoGestion.php", searchFolders);
     router.add("/buscarCodigoKem.php", searchByCode);

@@ -26,9 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -218,14 +216,14 @@ private:
         }
         trace.path = path;
 
-        const bool isDocument = path.rfind(kDocumentsPath, 0) == 0;
-        const Endpoint* endpoint = isDocument ? nullptr : router_.find(path);
-        if (!isDocument && !endpoint)
+        const Endpoint* endpoint = router_.find(path);
+        if (!endpoint)
             return refusal(404, "Not Found");
+        const bool fileRoute = endpoint->kind == BodyKind::File;
 
         const std::string& method = request.getMethod();
         const bool isGet = method == Poco::Net::HTTPRequest::HTTP_GET;
-        if (method != Poco::Net::HTTPRequest::HTTP_POST && !(isDocument && isGet))
+        if (method != Poco::Net::HTTPRequest::HTTP_POST && !(fileRoute && isGet))
             return refusal(405, "Method Not Allowed");
 
         // Bodies must arrive plain and with their length announced.
@@ -244,15 +242,15 @@ private:
         // The route, not the client, decides how large a body may be and how it
         // is read: a form endpoint takes URL-encoded fields within the small
         // limit, an upload endpoint takes a multipart body. A body of the other
-        // kind is refused before it is read.
-        const bool uploadRoute = endpoint && endpoint->kind == BodyKind::Upload;
+        // kind is refused before it is read. A file route reads no fields.
+        const bool uploadRoute = endpoint->kind == BodyKind::Upload;
         const std::size_t limit = uploadRoute ? limits_.uploadBody : limits_.formBody;
         const Poco::Int64 length = request.hasContentLength() ? request.getContentLength64() : 0;
         if (length < 0)
             return refusal(400);
         if (static_cast<std::uint64_t>(length) > limit)
             return refusal(413);
-        if (endpoint && multipart != uploadRoute)
+        if (!fileRoute && multipart != uploadRoute)
             return refusal(400);
         std::string body;
         if (length > 0) {
@@ -271,15 +269,9 @@ private:
         trace.user = parsed.sessionUser;
         const std::string address = request.clientAddress().host().toString();
 
-        if (isDocument) {
-            if (auto refused = checkPermission(service_, *permissionOf(kDocumentsPath), parsed)) {
-                recordInAudit(service_, parsed, *refused, address);
-                return *refused;
-            }
-            return document(path.substr(kDocumentsPath.size()));
-        }
-
-        if (uploadRoute) {
+        if (fileRoute) {
+            // The body, if any, carries nothing for a file.
+        } else if (uploadRoute) {
             if (!parseMultipart(body, params.get("boundary", ""), limits_.fields, parsed))
                 return refusal(400);
         } else if (!parseUrlEncoded(body, limits_.fields, parsed)) {
@@ -297,21 +289,6 @@ private:
             trace.user = reply.sessionStartedFor; // a login: the user it let in
         if (belongsInAudit(parsed, reply))
             recordInAudit(service_, parsed, reply, address);
-        return reply;
-    }
-
-    Reply document(const std::string& name)
-    {
-        if (!isSafeDocumentName(name))
-            return refusal(404, "Not Found");
-        std::ifstream in(service_.documentsDir() + "/" + name, std::ios::binary);
-        if (!in)
-            return refusal(404, "Not Found");
-        Reply reply;
-        reply.contentType = name.size() > 4 && Poco::icompare(name.substr(name.size() - 4), ".pdf") == 0
-            ? "application/pdf"
-            : "application/octet-stream";
-        reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return reply;
     }
 

@@ -27,6 +27,23 @@ void JsonRows::beginMember(std::string_view name)
     out_ += ':';
 }
 
+void JsonRows::beginMember(const JsonMember& name)
+{
+    if (!firstMember_)
+        out_ += ',';
+    firstMember_ = false;
+    out_.append(name.text());
+}
+
+void JsonRows::appendDigits(std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_ += '"';
+    out_.append(digits, static_cast<std::size_t>(end - digits));
+    out_ += '"';
+}
+
 void JsonRows::add(std::string_view name, std::string_view value)
 {
     beginMember(name);
@@ -36,11 +53,19 @@ void JsonRows::add(std::string_view name, std::string_view value)
 void JsonRows::add(std::string_view name, std::int64_t value)
 {
     beginMember(name);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_ += '"';
-    out_.append(digits, static_cast<std::size_t>(end - digits));
-    out_ += '"';
+    appendDigits(value);
+}
+
+void JsonRows::add(const JsonMember& name, std::string_view value)
+{
+    beginMember(name);
+    appendJsonString(out_, value);
+}
+
+void JsonRows::add(const JsonMember& name, std::int64_t value)
+{
+    beginMember(name);
+    appendDigits(value);
 }
 
 std::string JsonRows::finish()
@@ -133,16 +158,14 @@ bool appendEscapedUtf8(std::string& out, std::string_view text)
     return true;
 }
 
-} // namespace
-
-void appendJsonString(std::string& out, std::string_view text)
+// The escaped content of text, with each byte that starts no well-formed UTF-8 sequence as
+// U+FFFD.
+void appendEscapedContent(std::string& out, std::string_view text)
 {
     const std::size_t start = out.size();
-    out += '"';
     if (!appendEscapedUtf8(out, text)) {
         // Stored text is checked on the way in; this only guards older data.
-        // Each byte that starts no well-formed sequence becomes U+FFFD.
-        out.resize(start + 1);
+        out.resize(start);
         std::string clean;
         clean.reserve(text.size() + 8);
         for (std::size_t i = 0; i < text.size();) {
@@ -157,7 +180,31 @@ void appendJsonString(std::string& out, std::string_view text)
         }
         appendEscapedUtf8(out, clean);
     }
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text)
+{
     out += '"';
+    appendEscapedContent(out, text);
+    out += '"';
+}
+
+JsonMember::JsonMember(std::string_view name)
+{
+    appendJsonString(text_, name);
+    text_ += ':';
+}
+
+void JsonRows::add(const JsonMember& name, std::string_view first, std::string_view second)
+{
+    beginMember(name);
+    out_ += '"';
+    appendEscapedContent(out_, first);
+    out_ += ' ';
+    appendEscapedContent(out_, second);
+    out_ += '"';
 }
 
 } // namespace server

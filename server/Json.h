@@ -13,11 +13,25 @@
 
 namespace server {
 
+// A member name as its JSON text ("name":), escaped once for lists that write it in every row.
+class JsonMember {
+public:
+    explicit JsonMember(std::string_view name);
+    std::string_view text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 class JsonRows {
 public:
     void beginRow();
     void add(std::string_view name, std::string_view value);
     void add(std::string_view name, std::int64_t value);
+    void add(const JsonMember& name, std::string_view value);
+    void add(const JsonMember& name, std::int64_t value);
+    // "first second" as one value, written without joining the two first.
+    void add(const JsonMember& name, std::string_view first, std::string_view second);
     // Keeps calls with a string literal off the integer overload.
     void add(std::string_view name, const char* value) { add(name, std::string_view(value)); }
     std::size_t rowCount() const { return rows_; }
@@ -28,6 +42,8 @@ public:
 
 private:
     void beginMember(std::string_view name);
+    void beginMember(const JsonMember& name);
+    void appendDigits(std::int64_t value);
 
     std::string out_ = "[";
     std::size_t rows_ = 0;

@@ -3,14 +3,17 @@
 #include "Database.h"
 #include "Json.h"
 #include "PayrollRules.h"
+#include "Roles.h"
 #include "Service.h"
 #include "Text.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace server {
 
 namespace {
-
-constexpr const char* kManager = "RESPONSABLE KEM";
 
 bool isProcessed(Database& db, std::int64_t payrollId)
 {
@@ -23,11 +26,6 @@ std::string monthDigits(const std::string& month)
 {
     const auto n = monthNumber(month);
     return n ? std::to_string(*n) : month;
-}
-
-bool fits(const std::string* text, std::size_t maxCharacters, bool allowEmpty = false)
-{
-    return textFits(text, maxCharacters, allowEmpty);
 }
 
 Reply listPayrolls(Service& service, const Request&)
@@ -55,7 +53,7 @@ Reply registerPayroll(Service& service, const Request& request)
     const std::string* cashEnd = request.field("fechaFinPlanillaDeCaja");
     const std::string* month = request.field("mes");
     const auto userId = fieldId(request, "idUsuario");
-    if (!number || !parseId(*number) || number->size() > 10 || !fits(description, 200, true) || !start || !end
+    if (!number || !parseId(*number) || number->size() > 10 || !optionalText(description, 200) || !start || !end
         || !cashStart || !cashEnd || !month || !userId)
         return negativo();
     const auto a = parseDate(*start), b = parseDate(*end), c = parseDate(*cashStart), d = parseDate(*cashEnd);
@@ -64,7 +62,7 @@ Reply registerPayroll(Service& service, const Request& request)
 
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     {
         // One live payroll per month: a second one would pay every holder twice.
@@ -114,7 +112,7 @@ Reply managerPayrollChange(Service& service, const Request& request, const char*
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     db.query(update).bind(1, *payrollId).bind(2, *userId).run();
     if (db.changes() != 1)
@@ -145,6 +143,46 @@ Reply annulPayroll(Service& service, const Request& request)
                                 });
 }
 
+// The members of a payroll line, in the order of every payroll-lines answer; the statements
+// that read lines select their columns in this order. The general report leaves out the
+// amount and everything after "ci".
+enum class Cell { Text, Integer, Month };
+struct LineMember {
+    std::string_view name;
+    Cell cell;
+    bool inGeneral;
+};
+constexpr LineMember kLineMembers[] = {
+    {"kem", Cell::Text, true},          {"mes", Cell::Month, true},         {"dias", Cell::Integer, true},
+    {"monto", Cell::Integer, false},    {"recibo", Cell::Text, true},       {"nombreCompleto", Cell::Text, true},
+    {"ci", Cell::Text, true},           {"fechaFinal", Cell::Text, false},  {"facultad", Cell::Text, false},
+    {"idPlanilla", Cell::Integer, false}, {"cuenta", Cell::Text, false},    {"numeroCheque", Cell::Text, false},
+    {"numeroPlanilla", Cell::Text, false}};
+constexpr int kLineColumns = static_cast<int>(std::size(kLineMembers));
+
+// Writes the statement's current row as one payroll line (the whole line, or the general
+// report's part of it).
+void addPayrollLine(JsonRows& list, const Statement& st, bool general)
+{
+    list.beginRow();
+    for (int column = 0; column < kLineColumns; ++column) {
+        const LineMember& member = kLineMembers[column];
+        if (general && !member.inGeneral)
+            continue;
+        switch (member.cell) {
+        case Cell::Text:
+            list.add(member.name, st.view(column));
+            break;
+        case Cell::Integer:
+            list.add(member.name, st.integer(column));
+            break;
+        case Cell::Month:
+            list.add(member.name, monthDigits(st.text(column)));
+            break;
+        }
+    }
+}
+
 enum class Lines { All, Cheque, Bank, Tickets };
 
 // The computed lines of a processed payroll, in the members the reports read.
@@ -156,26 +194,21 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
     Database& db = service.db();
     if (!isProcessed(db, *payrollId))
         return negativo();
-    const char* sql = nullptr;
+    // The line's columns, then the ticket's date and time (column kLineColumns).
+    std::string sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, "
+                      "h.end_date, h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at "
+                      "FROM payroll_lines l JOIN holders h ON h.id = l.holder_id "
+                      "JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 ";
     switch (which) {
     case Lines::All:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "ORDER BY h.faculty, h.surnames, h.names, l.id";
+        sql += "ORDER BY h.faculty, h.surnames, h.names, l.id";
         break;
     case Lines::Cheque:
     case Lines::Bank:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "AND h.payment_form = ?2 ORDER BY h.faculty, h.surnames, h.names, l.id";
+        sql += "AND h.payment_form = ?2 ORDER BY h.faculty, h.surnames, h.names, l.id";
         break;
     case Lines::Tickets:
-        sql = "SELECT h.kem, p.month, l.days, l.amount, l.receipt, h.surnames || ' ' || h.names, h.ci, h.end_date, "
-              "h.faculty, p.id, h.account, l.cheque_number, p.number, l.ticket_at FROM payroll_lines l "
-              "JOIN holders h ON h.id = l.holder_id JOIN payrolls p ON p.id = l.payroll_id WHERE l.payroll_id = ?1 "
-              "AND l.ticket_at <> '' ORDER BY l.ticket_at, h.surnames, h.names, l.id";
+        sql += "AND l.ticket_at <> '' ORDER BY l.ticket_at, h.surnames, h.names, l.id";
         break;
     }
     auto st = db.query(sql);
@@ -186,25 +219,9 @@ Reply payrollLines(Service& service, const Request& request, Lines which, bool g
         st.bind(2, "BANCO");
     JsonRows list;
     while (st.step()) {
-        list.beginRow();
-        list.add("kem", st.view(0));
-        list.add("mes", monthDigits(st.text(1)));
-        list.add("dias", st.integer(2));
-        if (!general)
-            list.add("monto", st.integer(3));
-        list.add("recibo", st.view(4));
-        list.add("nombreCompleto", st.view(5));
-        list.add("ci", st.view(6));
-        if (general)
-            continue;
-        list.add("fechaFinal", st.view(7));
-        list.add("facultad", st.view(8));
-        list.add("idPlanilla", st.integer(9));
-        list.add("cuenta", st.view(10));
-        list.add("numeroCheque", st.view(11));
-        list.add("numeroPlanilla", st.view(12));
+        addPayrollLine(list, st, general);
         if (which == Lines::Tickets) {
-            const std::string at = st.text(13);
+            const std::string at = st.text(kLineColumns);
             list.add("fechaTicket", at);
             list.add("fecha", at.substr(0, 10));
         }
@@ -234,22 +251,8 @@ Reply monthPaymentDetail(Service& service, const Request& request)
                        "WHERE p.id = ?1 ORDER BY h.faculty, h.surnames, h.names, v.paid_on, v.id");
     st.bind(1, *payrollId);
     JsonRows list;
-    while (st.step()) {
-        list.beginRow();
-        list.add("kem", st.view(0));
-        list.add("mes", monthDigits(st.text(1)));
-        list.add("dias", st.integer(2));
-        list.add("monto", st.integer(3));
-        list.add("recibo", st.view(4));
-        list.add("nombreCompleto", st.view(5));
-        list.add("ci", st.view(6));
-        list.add("fechaFinal", st.view(7));
-        list.add("facultad", st.view(8));
-        list.add("idPlanilla", st.integer(9));
-        list.add("cuenta", st.view(10));
-        list.add("numeroCheque", st.view(11));
-        list.add("numeroPlanilla", st.view(12));
-    }
+    while (st.step())
+        addPayrollLine(list, st, false);
     return rows(list);
 }
 
@@ -284,10 +287,13 @@ Reply searchHolders(Service& service, const Request& request)
     if (!faculty || !kind || !year)
         return negativo();
     Database& db = service.db();
-    // One faculty is a range of the ordering index; "%" walks all of it.
-    const std::string columns = "SELECT id, faculty, application_state, kem, surnames || ' ' || names, ci, mobile, "
-                                "phone, modality, kind, account, payment_form, operation, start_date, end_date, "
-                                "career, year, remark FROM holders WHERE ";
+    // One faculty is a range of the ordering index; "%" walks all of it. Every column comes
+    // from that index as SQLite's own text (the id as its integer), and goes straight into
+    // the answer: no copy of a row, no text joined in SQLite ("nombreCompleto" is written
+    // from surnames and names).
+    const std::string columns = "SELECT id, faculty, application_state, kem, surnames, names, ci, mobile, phone, "
+                                "modality, kind, account, payment_form, operation, start_date, end_date, career, "
+                                "year, remark FROM holders WHERE ";
     const std::string rest = " AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) "
                              "ORDER BY faculty, surnames, names, id";
     auto st = db.query(columns + (*faculty == "%" ? "?1 = '%'" : "faculty = ?1") + rest);
@@ -297,12 +303,26 @@ Reply searchHolders(Service& service, const Request& request)
     // faculty is tens of megabytes, which would otherwise be copied at each doubling.
     thread_local std::size_t lastAnswer = 0;
     list.reserve(lastAnswer + lastAnswer / 8);
-    static constexpr std::string_view names[] = {
-        "id",     "facultad",  "estadoPostulacion", "kem",          "nombreCompleto", "ci",
-        "celular", "telefono", "modalidad",         "renovante",    "cuenta",         "forma",
-        "operacion", "fechaInicial", "fechaFinal",  "carrera",      "gestion",        "glosa"};
-    while (st.step())
-        addTextRow(list, st, names);
+    // The members in answer order; after "nombreCompleto" (columns 4 and 5) member i is
+    // column i + 1.
+    static const std::vector<JsonMember> members = [] {
+        std::vector<JsonMember> all;
+        for (std::string_view name :
+             {"id", "facultad", "estadoPostulacion", "kem", "nombreCompleto", "ci", "celular", "telefono",
+              "modalidad", "renovante", "cuenta", "forma", "operacion", "fechaInicial", "fechaFinal", "carrera",
+              "gestion", "glosa"})
+            all.emplace_back(name);
+        return all;
+    }();
+    while (st.step()) {
+        list.beginRow();
+        list.add(members[0], st.integer(0));
+        for (int column = 1; column < 4; ++column)
+            list.add(members[static_cast<std::size_t>(column)], st.view(column));
+        list.add(members[4], st.view(4), st.view(5));
+        for (std::size_t member = 5; member < members.size(); ++member)
+            list.add(members[member], st.view(static_cast<int>(member) + 1));
+    }
     Reply reply = rowsOrNegativo(list);
     lastAnswer = reply.body.size();
     return reply;
@@ -313,7 +333,7 @@ Reply updateHolder(Service& service, const Request& request)
     const auto holderId = fieldId(request, "id");
     const std::string* ci = request.field("ci");
     const std::string* account = request.field("cuenta");
-    if (!holderId || !fits(ci, 20) || !fits(account, 100, true))
+    if (!holderId || !requiredText(ci, 20) || !optionalText(account, 100))
         return negativo();
     // Both reach the cashier's pipe-separated payment file, one line per holder.
     if (!isPlainFieldText(*ci) || !isPlainFieldText(*account))
@@ -356,7 +376,7 @@ Reply annulHoliday(Service& service, const Request& request)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     db.query("UPDATE holidays SET state = 'ANULADO' WHERE id = ?1 AND state = 'REGISTRADO'").bind(1, *holidayId).run();
     if (db.changes() != 1)
@@ -370,11 +390,11 @@ Reply registerHoliday(Service& service, const Request& request)
     const std::string* date = request.field("fechaFeriado");
     const std::string* description = request.field("descripcionFeriado");
     const auto userId = fieldId(request, "idUsuario");
-    if (!date || !parseDate(*date) || !fits(description, 200, true) || !userId)
+    if (!date || !parseDate(*date) || !optionalText(description, 200) || !userId)
         return negativo();
     Database& db = service.db();
     WriteTransaction tx(db);
-    if (!userHoldsRole(db, *userId, kManager))
+    if (!userHoldsRole(db, *userId, kResponsableKem))
         return negativo();
     {
         auto st = db.query("SELECT 1 FROM holidays WHERE date = ?1 AND state <> 'ANULADO'");

@@ -1,5 +1,6 @@
 #include "Pdf.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -63,10 +64,10 @@ bool isPdf(const std::string& bytes)
     }
 }
 
-bool appendPdfPages(const std::string& basePath, const std::string& extra, const std::string& outputPath)
+std::optional<std::string> appendPdfPages(const std::string& basePath, const std::string& extra)
 {
     if (extra.rfind("%PDF-", 0) != 0)
-        return false;
+        return std::nullopt;
     try {
         QPDF base;
         base.setSuppressWarnings(true);
@@ -77,14 +78,16 @@ bool appendPdfPages(const std::string& basePath, const std::string& extra, const
         QPDFPageDocumentHelper target(base);
         const auto pages = QPDFPageDocumentHelper(more).getAllPages();
         if (pages.empty())
-            return false;
+            return std::nullopt;
         for (auto page : pages)
             target.addPage(page, false);
-        QPDFWriter writer(base, outputPath.c_str());
+        QPDFWriter writer(base);
+        writer.setOutputMemory();
         writer.write();
-        return true;
+        const auto buffer = writer.getBufferSharedPointer();
+        return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -2,6 +2,7 @@
 // checking that an upload is a PDF, and appending the pages of one PDF to another.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@ std::string makePdf(const std::vector<std::string>& pageTexts);
 // True when the bytes parse as a PDF with at least one page.
 bool isPdf(const std::string& bytes);
 
-// Writes to outputPath the pages of basePath followed by the pages of extra.
-// Returns false (and leaves outputPath unspecified) when either does not parse.
-bool appendPdfPages(const std::string& basePath, const std::string& extra, const std::string& outputPath);
+// The pages of basePath followed by the pages of extra, as one PDF; nothing when either does
+// not parse.
+std::optional<std::string> appendPdfPages(const std::string& basePath, const std::string& extra);
 
 } // namespace server

@@ -1,23 +1,13 @@
 #include "Permissions.h"
 
 #include "Database.h"
+#include "Roles.h"
 #include "Text.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace server {
-
-namespace {
-
-constexpr std::string_view kRegistrador = "REGISTRADOR";
-constexpr std::string_view kResponsableKem = "RESPONSABLE KEM";
-constexpr std::string_view kCaja = "CAJA";
-constexpr std::string_view kComedor = "COMEDOR";
-constexpr std::string_view kAdministrador = "ADMINISTRADOR";
-constexpr std::string_view kComunicador = "COMUNICADOR";
-
-} // namespace
 
 const std::vector<Permission>& permissionTable()
 {
@@ -154,6 +144,9 @@ void requirePermissionsFor(const Router& router)
     for (const auto& [path, endpoint] : router.endpoints())
         if (!permissionOf(path) || path == kDocumentsPath)
             throw std::logic_error("no permission line for " + path);
+    for (const auto& [prefix, endpoint] : router.fileRoutes())
+        if (!permissionOf(prefix))
+            throw std::logic_error("no permission line for " + prefix);
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Passwords.h"
+#include "Roles.h"
 #include "Pdf.h"
 #include "PayrollRules.h"
 #include "Text.h"
@@ -16,9 +17,6 @@
 namespace server {
 
 namespace {
-
-const std::array<const char*, 6> kRoles = {"REGISTRADOR", "RESPONSABLE KEM", "CAJA",
-                                           "COMEDOR",     "ADMINISTRADOR",   "COMUNICADOR"};
 
 const std::array<const char*, 8> kFaculties = {
     "FACULTAD DE INGENIERIA", "FACULTAD DE MEDICINA", "FACULTAD DE CIENCIAS ECONOMICAS", "FACULTAD DE DERECHO",
@@ -75,7 +73,7 @@ public:
 
     void roles()
     {
-        for (const char* role : kRoles)
+        for (std::string_view role : kRoles)
             db_.query("INSERT INTO roles(name) VALUES (?1)").bind(1, role).run();
     }
 
@@ -560,6 +558,10 @@ bool seedDatabase(Database& db, const std::string& kind, const std::string& docu
     else
         seedOffice(writer, 100000, 0, 3, false, 19);
     tx.commit();
+    // The seed is one transaction as large as the database: move it out of the write-ahead
+    // log into the database file, as SQLite's own checkpoints do with the small ones, so the
+    // service does not start with every page read through the log.
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;
 }
 
@@ -573,7 +575,7 @@ bool createFirstAdministrator(Database& db, const std::string& username, const s
     }
     // A database that never held users has no roles either: the office's roles come with it.
     if (!db.query("SELECT 1 FROM roles LIMIT 1").step())
-        for (const char* role : kRoles)
+        for (std::string_view role : kRoles)
             db.query("INSERT INTO roles(name) VALUES (?1)").bind(1, role).run();
     db.query("INSERT INTO users(full_name, username, password_hash) VALUES ('ADMINISTRADOR', ?1, ?2)")
         .bind(1, username)

@@ -90,8 +90,12 @@ Database& Service::db()
 
 const Endpoint* Router::find(const std::string& path) const
 {
-    auto it = endpoints_.find(path);
-    return it == endpoints_.end() ? nullptr : &it->second;
+    if (auto it = endpoints_.find(path); it != endpoints_.end())
+        return &it->second;
+    for (const auto& [prefix, endpoint] : files_)
+        if (path.starts_with(prefix))
+            return &endpoint;
+    return nullptr;
 }
 
 Router makeRouter()
@@ -114,9 +118,14 @@ std::optional<std::int64_t> fieldId(const Request& request, std::string_view nam
     return parseId(*value);
 }
 
-bool textFits(const std::string* text, std::size_t maxCharacters, bool allowEmpty)
+bool optionalText(const std::string* text, std::size_t maxCharacters)
 {
-    return text && characterCount(*text) <= maxCharacters && (allowEmpty || !text->empty());
+    return text && characterCount(*text) <= maxCharacters;
+}
+
+bool requiredText(const std::string* text, std::size_t maxCharacters)
+{
+    return optionalText(text, maxCharacters) && !text->empty();
 }
 
 bool isActiveUser(Database& db, std::int64_t userId)

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -83,7 +85,9 @@ private:
     std::string documentsDir_;
 };
 
-enum class BodyKind { Form, Upload };
+// How a route reads its request: URL-encoded fields (POST), a multipart upload (POST), or a
+// stored file named by the rest of the path (GET, or POST as well; the body is not read).
+enum class BodyKind { Form, Upload, File };
 
 using Handler = std::function<Reply(Service&, const Request&)>;
 
@@ -99,12 +103,21 @@ public:
     {
         endpoints_[std::move(path)] = {BodyKind::Upload, std::move(handler)};
     }
+    // Every path that starts with the prefix: the stored files below it.
+    void addFiles(std::string prefix, Handler handler)
+    {
+        files_.push_back({std::move(prefix), {BodyKind::File, std::move(handler)}});
+    }
+    // The endpoint of the path, else the file route whose prefix starts it, else null.
     const Endpoint* find(const std::string& path) const;
     std::size_t size() const { return endpoints_.size(); }
+    // The endpoints by their whole path (the file routes are not among them).
     const std::unordered_map<std::string, Endpoint>& endpoints() const { return endpoints_; }
+    const std::vector<std::pair<std::string, Endpoint>>& fileRoutes() const { return files_; }
 
 private:
     std::unordered_map<std::string, Endpoint> endpoints_;
+    std::vector<std::pair<std::string, Endpoint>> files_;
 };
 
 // Each area registers its endpoints.
@@ -118,10 +131,11 @@ Router makeRouter();
 
 // Helpers for reading fields.
 std::optional<std::int64_t> fieldId(const Request& request, std::string_view name);
-// True when the field is present, has at most maxCharacters characters (the
-// client's boxes limit characters, and a letter such as Ñ takes two bytes) and
-// is not empty unless allowEmpty.
-bool textFits(const std::string* text, std::size_t maxCharacters, bool allowEmpty);
+// The checks of a text field: present and at most maxCharacters characters long (the client's
+// boxes limit characters, and a letter such as Ñ takes two bytes); a required one is not
+// empty either.
+bool requiredText(const std::string* text, std::size_t maxCharacters);
+bool optionalText(const std::string* text, std::size_t maxCharacters);
 // True when the user exists and is active.
 bool isActiveUser(Database& db, std::int64_t userId);
 // True when the user is active and holds the role through an active assignment.

@@ -5,17 +5,40 @@
 // reports the service's own CPU time per request, which stays comparable when
 // the machine is shared. Every request but the login runs in the session of a
 // user of the profile whose windows send it.
+//
+// After the benchmarks it prints one line per goal, "name  figure  goal  ok|NOT MET", each
+// figure the median of five runs and, where the goal is a ratio, both sides measured in the
+// same run (the machine may be shared):
+//   - the holder search of every faculty: the service's CPU per request, and beside it
+//     SQLite alone stepping the same query and reading every column's text;
+//   - "/cargarPlanilla.php" with 8 clients: requests per second against a bare Poco HTTP
+//     server on the same machine that answers the same bytes.
+// "--goals-only" prints the goals without running the benchmarks.
+#include "Database.h"
 #include "Permissions.h"
 #include "ServerFixture.h"
 #include "Service.h"
 #include "Sessions.h"
 
+#include <Poco/Net/HTTPRequestHandler.h>
+#include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/NullStream.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/ThreadPool.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -32,9 +55,18 @@ ServerFixture& fixture()
     return *instance;
 }
 
-size_t discard(char*, size_t size, size_t count, void* total)
+// What a request's answer is counted in, and kept in when `body` is given.
+struct Received {
+    size_t total = 0;
+    std::string* body = nullptr;
+};
+
+size_t receive(char* data, size_t size, size_t count, void* into)
 {
-    *static_cast<size_t*>(total) += size * count;
+    auto* received = static_cast<Received*>(into);
+    received->total += size * count;
+    if (received->body)
+        received->body->append(data, size * count);
     return size * count;
 }
 
@@ -48,11 +80,12 @@ size_t keepSessionCookie(char* data, size_t size, size_t count, void* cookie)
 }
 
 // One request on a new connection, with the session cookie when one is given; returns the
-// answer's size.
-size_t request(const std::string& url, const std::string& body, const std::string& cookie = {})
+// answer's size (0 when it failed) and keeps the answer in `answer` when one is given.
+size_t request(const std::string& url, const std::string& body, const std::string& cookie = {},
+               std::string* answer = nullptr)
 {
     CURL* curl = curl_easy_init();
-    size_t total = 0;
+    Received received{0, answer};
     curl_slist* headers = curl_slist_append(nullptr, "Connection: close");
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -61,15 +94,15 @@ size_t request(const std::string& url, const std::string& body, const std::strin
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &total);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
     if (!cookie.empty())
         curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    return rc == CURLE_OK ? total : 0;
+    return rc == CURLE_OK ? received.total : 0;
 }
 
 // The "name=value" session cookie of a login as the user, or empty.
@@ -77,13 +110,13 @@ std::string loginCookie(const std::string& user)
 {
     CURL* curl = curl_easy_init();
     std::string cookie;
-    size_t total = 0;
+    Received received;
     const std::string body = "usuario=" + user + "&contrasena=" + fixture().password();
     curl_easy_setopt(curl, CURLOPT_URL, (fixture().baseUrl() + "/logout.php").c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &total);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepSessionCookie);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &cookie);
     curl_easy_perform(curl);
@@ -214,6 +247,181 @@ void BM_BuscarBecariosTodos(benchmark::State& state)
     load(state, "/gestionadorBuscarFacultadTipoGestion.php", "facultad=%25&tipo=%25&gestion=2024", 2, cookie);
 }
 
+// The holder search of every faculty, as the service runs it, and the same SQL text stepped
+// by SQLite alone.
+const char* const kEveryHolderPath = "/gestionadorBuscarFacultadTipoGestion.php";
+const char* const kEveryHolderBody = "facultad=%25&tipo=%25&gestion=2024";
+const char* const kEveryHolderSql =
+    "SELECT id, faculty, application_state, kem, surnames, names, ci, mobile, phone, modality, kind, account, "
+    "payment_form, operation, start_date, end_date, career, year, remark FROM holders WHERE ?1 = '%' "
+    "AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) ORDER BY faculty, surnames, names, id";
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// SQLite alone: the query stepped to its end, every column's text read (and its bytes
+// counted so that nothing is skipped).
+double sqliteAloneMs(server::Service& service, std::size_t& bytes)
+{
+    const double before = threadCpuMs();
+    auto st = service.db().query(kEveryHolderSql);
+    st.bind(1, "%").bind(2, "%").bind(3, "2024");
+    bytes = 0;
+    while (st.step())
+        for (int column = 0; column < 19; ++column)
+            bytes += st.view(column).size();
+    return threadCpuMs() - before;
+}
+
+// The search's endpoint called in this process, without HTTP: the CPU time of the query and
+// of writing its answer.
+double holderSearchHandlerMs(server::Service& service, const server::Router& router)
+{
+    server::Request search;
+    search.path = kEveryHolderPath;
+    search.fields = {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}};
+    const double before = threadCpuMs();
+    const server::Reply reply = router.find(search.path)->handler(service, search);
+    benchmark::DoNotOptimize(reply.body.data());
+    return threadCpuMs() - before;
+}
+
+// The service's CPU time of one holder search over HTTP.
+double holderSearchServiceMs(const std::string& cookie)
+{
+    const double before = serviceCpuMs();
+    if (request(fixture().baseUrl() + kEveryHolderPath, kEveryHolderBody, cookie) == 0)
+        return -1;
+    return serviceCpuMs() - before;
+}
+
+// A bare Poco HTTP server that answers every request with the same bytes: what the service's
+// own work is measured against.
+class FixedAnswer : public Poco::Net::HTTPRequestHandler {
+public:
+    FixedAnswer(const std::string& body, const std::string& contentType) : body_(body), contentType_(contentType) {}
+    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
+    {
+        Poco::NullOutputStream sink;
+        Poco::StreamCopier::copyStream(request.stream(), sink);
+        response.setContentType(contentType_);
+        response.setContentLength64(static_cast<Poco::Int64>(body_.size()));
+        response.sendBuffer(body_.data(), body_.size());
+    }
+
+private:
+    const std::string& body_;
+    const std::string& contentType_;
+};
+
+class FixedAnswers : public Poco::Net::HTTPRequestHandlerFactory {
+public:
+    FixedAnswers(std::string body, std::string contentType) : body_(std::move(body)), contentType_(std::move(contentType)) {}
+    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
+    {
+        return new FixedAnswer(body_, contentType_);
+    }
+
+private:
+    std::string body_;
+    std::string contentType_;
+};
+
+// Requests per second of `clients` threads of `perClient` requests each; 0 when one failed.
+double requestsPerSecond(const std::string& url, const std::string& cookie, int clients, int perClient)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> failed(static_cast<std::size_t>(clients), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < perClient; ++i)
+                failed[static_cast<std::size_t>(c)] += request(url, "", cookie) == 0;
+        });
+    for (auto& t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int f : failed)
+        if (f)
+            return 0;
+    return clients * perClient / seconds;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One goal line: name, figure, goal, and whether the figure meets it.
+void printGoal(const char* name, double figure, const char* unit, const char* goal, bool met)
+{
+    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", name, figure, unit, goal, met ? "ok" : "NOT MET");
+}
+
+void printGoals()
+{
+    constexpr int kRuns = 5;
+    const std::string cookie = loginCookie("responsable");
+    std::printf("\n%-44s  %13s  %-10s  %s\n", "goal (median of 5)", "figure", "goal", "");
+
+    server::Service service(fixture().databasePath(), fixture().documentsDir());
+    const server::Router router = server::makeRouter();
+    std::vector<double> serviceMs, handlerMs, sqliteMs;
+    std::size_t bytes = 0;
+    // The steady state: a new service's first answers of this size also pay for their worker
+    // thread's first database connection and for the allocator's first large buffers.
+    for (int run = 0; run < kRuns; ++run)
+        holderSearchServiceMs(cookie);
+    for (int run = 0; run < kRuns; ++run) {
+        serviceMs.push_back(holderSearchServiceMs(cookie));
+        handlerMs.push_back(holderSearchHandlerMs(service, router));
+        sqliteMs.push_back(sqliteAloneMs(service, bytes));
+    }
+    const double searchMs = median(serviceMs), aloneMs = median(sqliteMs);
+    printGoal("holder search, every faculty: service CPU", searchMs, "ms", "<= 120 ms", searchMs > 0 && searchMs <= 120);
+    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  its endpoint in process, without HTTP", median(handlerMs), "ms", "-", "");
+    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  the same query, SQLite alone", aloneMs, "ms", "-", "");
+    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  service CPU / SQLite alone", searchMs / aloneMs, "x", "-", "");
+
+    // The bare server answers the bytes and content type the service answers.
+    const std::string planillaUrl = fixture().baseUrl() + "/cargarPlanilla.php";
+    std::string answer;
+    request(planillaUrl, "", cookie, &answer);
+    Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0), 128);
+    auto* params = new Poco::Net::HTTPServerParams;
+    params->setMaxThreads(16);
+    params->setMaxQueued(128);
+    Poco::ThreadPool pool(2, 16);
+    Poco::Net::HTTPServer bare(new FixedAnswers(answer, "text/html; charset=UTF-8"), pool, socket, params);
+    bare.start();
+    const std::string bareUrl = "http://127.0.0.1:" + std::to_string(socket.address().port()) + "/cargarPlanilla.php";
+    // Each run takes turns between the two servers in short rounds, so that a burst of other
+    // work on the machine falls on both sides alike.
+    constexpr int kRounds = 5;
+    std::vector<double> ratios, serviceRps, bareRps;
+    for (int run = 0; run < kRuns; ++run) {
+        double serviceSum = 0, bareSum = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            serviceSum += requestsPerSecond(planillaUrl, cookie, 8, 10);
+            bareSum += requestsPerSecond(bareUrl, cookie, 8, 10);
+        }
+        serviceRps.push_back(serviceSum / kRounds);
+        bareRps.push_back(bareSum / kRounds);
+        ratios.push_back(bareRps.back() > 0 ? serviceRps.back() / bareRps.back() : 0);
+    }
+    bare.stopAll(true);
+    pool.joinAll();
+    const double ratio = median(ratios);
+    printGoal("/cargarPlanilla.php, 8 clients / bare Poco", ratio, "x", ">= 0.7x", ratio >= 0.7);
+    std::printf("%-44s  %10.0f%-3s  %-10s  %s\n", "  service, requests per second", median(serviceRps), "", "-", "");
+    std::printf("%-44s  %10.0f%-3s  %-10s  %s\n", "  bare Poco, requests per second", median(bareRps), "", "-", "");
+}
+
 BENCHMARK(BM_CargarPlanilla)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComprobacionDeAcceso)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Login)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -226,9 +434,19 @@ int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
+    bool goalsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--goals-only") == 0) {
+            goalsOnly = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i); // argv[argc] is the null end
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!goalsOnly)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printGoals();
     curl_global_cleanup();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Bad input never crashes the service and never changes data: missing and
 // malformed fields, SQL metacharacters, names leaving the documents folder,
 // malformed multipart bodies, oversized or unframed bodies.
+#include "JsonAnswer.h"
 #include "SuiteServer.h"
 
 #include <arpa/inet.h>
@@ -115,8 +116,7 @@ TEST_F(BadInput, SqlMetacharactersAreOrdinaryText)
                   .body,
               "positivo");
     const auto users = call("/detalleUsuario.php").body;
-    EXPECT_NE(users.find(R"("nombreCompletoUsuario":"O'HARA \"--\"; DROP TABLE users; %_\\")"), std::string::npos)
-        << users;
+    EXPECT_TRUE(hasRowWith(users, {{"nombreCompletoUsuario", tricky}})) << users;
     EXPECT_EQ(call("/logout.php", {{"usuario", trickyName}, {"contrasena", "pw"}}).body, "[]");
     // "%" matches everything only as the whole search value, never inside one.
     EXPECT_EQ(call("/buscarFacultadTipoGestion.php", {{"facultad", "FACULTAD%"}, {"tipo", "%"}, {"gestion", "%"}}).body,

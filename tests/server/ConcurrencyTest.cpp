@@ -1,6 +1,7 @@
 // Several clients at once for a few seconds on loopback: registrations racing
 // for one month, racing processing commands, logins and list reads. Afterwards
 // the data must add up exactly.
+#include "JsonAnswer.h"
 #include "HttpClient.h"
 #include "SeededSessions.h"
 #include "ServerFixture.h"
@@ -17,11 +18,14 @@ using namespace servertest;
 
 namespace {
 
-int countOf(const std::string& body, const std::string& needle)
+// How many rows of the list answer have a value of `member` that is `text`, or with
+// `wholeValue` false, that starts with it.
+int countOf(const std::string& body, const std::string& member, const std::string& text, bool wholeValue = true)
 {
     int n = 0;
-    for (auto at = body.find(needle); at != std::string::npos; at = body.find(needle, at + 1))
-        ++n;
+    for (const JsonRow& row : jsonRows(body))
+        for (const auto& [name, value] : row)
+            n += name == member && (wholeValue ? value == text : value.rfind(text, 0) == 0);
     return n;
 }
 
@@ -110,13 +114,13 @@ TEST(Concurrency, ParallelClientsLeaveConsistentData)
     // One new payroll per successful registration, never two live ones for June,
     // and each processed exactly once (its annulment then succeeded exactly once).
     const std::string list = postWithCookie(base + "/cargarPlanilla.php", {}, manager).body;
-    EXPECT_EQ(countOf(list, "\"descripcionPlanilla\":\"CARGA "), registered.load());
-    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"ANULADO\""), 1 + annulled.load());
+    EXPECT_EQ(countOf(list, "descripcionPlanilla", "CARGA ", false), registered.load());
+    EXPECT_EQ(countOf(list, "estadoPlanilla", "ANULADO"), 1 + annulled.load());
     EXPECT_LE(registered.load() - annulled.load(), 1) << "at most one June payroll is live";
-    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"REGISTRADO\""), 1 + registered.load() - annulled.load())
+    EXPECT_EQ(countOf(list, "estadoPlanilla", "REGISTRADO"), 1 + registered.load() - annulled.load())
         << "the seeded May payroll and the June one not yet processed, if any";
     EXPECT_EQ(annulled.load(), processed.load());
-    EXPECT_EQ(countOf(list, "\"estadoPlanilla\":\"PROCESADO\""), 1) << "only the seeded April payroll";
+    EXPECT_EQ(countOf(list, "estadoPlanilla", "PROCESADO"), 1) << "only the seeded April payroll";
     // The annulled June payrolls left nothing for the cashier.
     EXPECT_EQ(postWithCookie(base + "/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}, cashier).body, "negativo");
 }

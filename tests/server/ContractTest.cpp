@@ -1,5 +1,6 @@
 // The endpoints' answers through real HTTP: sentinel words, and the exact
 // member names (in order) of the list answers the client loads.
+#include "JsonAnswer.h"
 #include "SuiteServer.h"
 
 #include "Database.h"
@@ -18,13 +19,10 @@ class Contract : public SuiteServer {};
 std::vector<std::string> firstMembers(const std::string& body)
 {
     std::vector<std::string> names;
-    if (body.size() < 2 || body.front() != '[' || body[1] != '{')
-        return names;
-    const auto end = body.find('}');
-    const std::string object = body.substr(2, end - 2);
-    static const std::regex member(R"re("((?:[^"\\]|\\.)*)":"((?:[^"\\]|\\.)*)"(,|$))re");
-    for (auto it = std::sregex_iterator(object.begin(), object.end(), member); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
+    const auto rows = jsonRows(body);
+    if (!rows.empty())
+        for (const auto& member : rows.front())
+            names.push_back(member.first);
     return names;
 }
 
@@ -285,10 +283,9 @@ TEST(ContractLimits, LongAnnouncementDocumentNameFitsTheListColumn)
     ASSERT_EQ(sessions.upload("/uploadDocumentoComunicado.php", chosen, "%PDF-1.4\n%%EOF\n").body,
               "positivo");
     const std::string list = sessions.post("/cargarDetalleComunicado.php", {}).body;
-    const std::regex member(R"re("idComunicado":"1",[^}]*"documentoComunicado":"([^"]*)")re");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(list, match, member)) << list;
-    const std::string name = match[1];
+    const auto document = memberOf(list, "idComunicado", "1", "documentoComunicado");
+    ASSERT_TRUE(document) << list;
+    const std::string name = *document;
     EXPECT_LE(name.size(), 80u) << name;
     EXPECT_EQ(name.rfind("comunicado1_", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 10), "-final.pdf") << name;
@@ -300,30 +297,34 @@ TEST_F(Contract, UserListNeverCarriesPasswords)
     const auto r = call("/detalleUsuario.php");
     EXPECT_EQ(r.body.find("contrasena"), std::string::npos);
     EXPECT_EQ(r.body.find("$argon2"), std::string::npos);
-    EXPECT_NE(r.body.find(R"("nombreUsuario":"retirado","estado":"ANULADO")"), std::string::npos);
+    EXPECT_TRUE(hasRowWith(r.body, {{"nombreUsuario", "retirado"}, {"estado", "ANULADO"}}));
 }
 
 TEST_F(Contract, ComputedLinesOfTheSeededPayrolls)
 {
     // March 2024 has 21 working days; 29 March is a holiday, so 20 days at 12 Bs.
     const auto cheque = call("/imprimirCheque.php", {{"idPlanilla", "1"}}).body;
-    EXPECT_NE(cheque.find(R"("kem":"202400001","mes":"3","dias":"20","monto":"240")"), std::string::npos) << cheque;
+    EXPECT_TRUE(hasRowWith(cheque, {{"kem", "202400001"}, {"mes", "3"}, {"dias", "20"}, {"monto", "240"}})) << cheque;
     // Holder 11's scholarship ends on 15 March: 11 working days.
-    EXPECT_NE(cheque.find(R"("kem":"202400011","mes":"3","dias":"11","monto":"132")"), std::string::npos) << cheque;
-    EXPECT_EQ(cheque.find("202400002"), std::string::npos) << "bank holders get no cheque";
-    EXPECT_EQ(cheque.find("202400012"), std::string::npos) << "a withdrawn holder is not paid";
+    EXPECT_TRUE(hasRowWith(cheque, {{"kem", "202400011"}, {"mes", "3"}, {"dias", "11"}, {"monto", "132"}})) << cheque;
+    EXPECT_FALSE(anyValueContains(cheque, "202400002")) << "bank holders get no cheque";
+    EXPECT_FALSE(anyValueContains(cheque, "202400012")) << "a withdrawn holder is not paid";
 
     // The cashier reads the same payments in hundredths.
     const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "03"}, {"gestion", "2024"}}).body;
-    EXPECT_NE(cash.find(R"("ci":"6000001","nombreCompleto":"MAMANI APAZA ANA","monto":"24000","mes":"03")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(cash, {{"ci", "6000001"}, {"nombreCompleto", "MAMANI APAZA ANA"}, {"monto", "24000"},
+                                  {"mes", "03"}}))
         << cash;
 
     // Five pickup times of the processed window, inside 08:00..12:00 of 4 March.
     const auto tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
-    const std::regex at(R"re("fechaTicket":"2024-03-04 (0[89]|1[01]):[0-5][0-9]:[0-5][0-9]","fecha":"2024-03-04")re");
-    EXPECT_EQ(std::distance(std::sregex_iterator(tickets.begin(), tickets.end(), at), std::sregex_iterator()), 5)
-        << tickets;
+    const std::regex at(R"re(2024-03-04 (0[89]|1[01]):[0-5][0-9]:[0-5][0-9])re");
+    int inWindow = 0;
+    for (const JsonRow& row : jsonRows(tickets))
+        for (std::size_t i = 0; i + 1 < row.size(); ++i)
+            inWindow += row[i].first == "fechaTicket" && std::regex_match(row[i].second, at)
+                && row[i + 1] == std::pair<std::string, std::string>("fecha", "2024-03-04");
+    EXPECT_EQ(inWindow, 5) << tickets;
 }
 
 // The month payment detail lists the valorado payments whose day lies inside the
@@ -331,31 +332,35 @@ TEST_F(Contract, ComputedLinesOfTheSeededPayrolls)
 TEST_F(Contract, MonthPaymentDetailListsValoradoPaymentsOfTheCashierPeriod)
 {
     auto receipts = [](const std::string& body) {
-        static const std::regex recibo(R"re("recibo":"([^"]*)")re");
         std::vector<std::string> found;
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), recibo); it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1]);
+        for (const JsonRow& row : jsonRows(body))
+            for (const auto& [name, value] : row)
+                if (name == "recibo")
+                    found.push_back(value);
         return found;
     };
     // Payroll 1: 2024-02-15..2024-02-29; V-0001 (the 14th) is a day early.
     const auto march = call("/imprimirDetalleMes.php", {{"idPlanilla", "1"}}).body;
     EXPECT_EQ(receipts(march), (std::vector<std::string>{"V-0004", "V-0002", "V-0003"})) << march;
-    EXPECT_NE(march.find(R"({"kem":"202400001","mes":"3","dias":"20","monto":"240","recibo":"V-0002",)"
-                         R"("nombreCompleto":"MAMANI APAZA ANA","ci":"6000001","fechaFinal":"2024-12-20",)"
-                         R"("facultad":"FACULTAD DE INGENIERIA","idPlanilla":"1","cuenta":"","numeroCheque":")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowStartingWith(march, {{"kem", "202400001"}, {"mes", "3"}, {"dias", "20"}, {"monto", "240"},
+                                           {"recibo", "V-0002"}, {"nombreCompleto", "MAMANI APAZA ANA"},
+                                           {"ci", "6000001"}, {"fechaFinal", "2024-12-20"},
+                                           {"facultad", "FACULTAD DE INGENIERIA"}, {"idPlanilla", "1"}, {"cuenta", ""}}))
         << march;
 
     // Payroll 2: 2024-03-15..2024-03-31; V-0008 (1 April) is a day late. Holder 12 paid
     // but is in no payroll: no days, no amount, no cheque.
     const auto april = call("/imprimirDetalleMes.php", {{"idPlanilla", "2"}}).body;
     EXPECT_EQ(receipts(april), (std::vector<std::string>{"V-0006", "V-0005", "V-0007"})) << april;
-    EXPECT_NE(april.find(R"({"kem":"202400012","mes":"4","dias":"0","monto":"0","recibo":"V-0006",)"
-                         R"("nombreCompleto":"RIOS MENDOZA RAUL","ci":"6000012","fechaFinal":"2024-12-20",)"
-                         R"("facultad":"FACULTAD DE CIENCIAS ECONOMICAS","idPlanilla":"2","cuenta":"1000500012",)"
-                         R"("numeroCheque":"","numeroPlanilla":"2"})"),
-              std::string::npos)
-        << april;
+    const JsonRow unpaid = {{"kem", "202400012"},          {"mes", "4"},
+                            {"dias", "0"},                {"monto", "0"},
+                            {"recibo", "V-0006"},         {"nombreCompleto", "RIOS MENDOZA RAUL"},
+                            {"ci", "6000012"},            {"fechaFinal", "2024-12-20"},
+                            {"facultad", "FACULTAD DE CIENCIAS ECONOMICAS"}, {"idPlanilla", "2"},
+                            {"cuenta", "1000500012"},     {"numeroCheque", ""},
+                            {"numeroPlanilla", "2"}};
+    const auto aprilRows = jsonRows(april);
+    EXPECT_NE(std::find(aprilRows.begin(), aprilRows.end(), unpaid), aprilRows.end()) << april;
 
     // Payrolls not processed, or no payroll at all.
     for (const char* id : {"3", "4", "99", ""})

@@ -1,5 +1,6 @@
 // What an office's IT department runs around the service: the first administrator of an
 // empty database, and the request log of an installed service.
+#include "JsonAnswer.h"
 #include "HttpClient.h"
 #include "ServerFixture.h"
 
@@ -56,14 +57,14 @@ TEST(FirstAdministrator, AnEmptyDatabaseGetsOneAdministratorWhoCanLogIn)
     // Made while the service runs; the line end of the password is not part of it.
     ASSERT_EQ(createAdmin(server.databasePath(), "jefa", password + "\r\n"), 0);
     const Response in = login(server, "jefa", password);
-    EXPECT_NE(in.body.find("\"perfil\":\"ADMINISTRADOR\""), std::string::npos) << in.body;
+    EXPECT_TRUE(hasRowWith(in.body, {{"perfil", "ADMINISTRADOR"}})) << in.body;
     EXPECT_FALSE(sessionOf(in).empty());
 
     // The administrator's windows work: the office's roles are there to give out.
     const Response roles = postWithCookie(server.baseUrl() + "/detalleRol.php", {}, sessionOf(in));
     EXPECT_EQ(roles.status, 200);
     for (const char* role : {"REGISTRADOR", "RESPONSABLE KEM", "CAJA", "COMEDOR", "ADMINISTRADOR", "COMUNICADOR"})
-        EXPECT_NE(roles.body.find(role), std::string::npos) << role << " in " << roles.body;
+        EXPECT_TRUE(hasRowWith(roles.body, {{"rol", role}})) << role << " in " << roles.body;
 
     // Only the first user is made this way.
     EXPECT_EQ(createAdmin(server.databasePath(), "otro", password + "\n"), 1);

@@ -1,6 +1,7 @@
 // Password recovery on the service: the service makes the code, keeps only its hash and
 // mails it itself; the code changes the password once, within 15 minutes and before 5
 // wrong tries, and nobody learns from the answers who has an account.
+#include "JsonAnswer.h"
 #include "HttpClient.h"
 #include "ServerFixture.h"
 #include "support/SmtpSink.h"
@@ -136,8 +137,7 @@ TEST_F(Recovery, TheMailedCodeChangesThePasswordOnce)
     const std::string cookie = admin.setCookie.substr(0, admin.setCookie.find(';'));
     const Response trail =
         postWithCookie(server_.baseUrl() + "/detalleBitacora.php", {{"fechaInicio", "2000-01-01"}, {"fechaFin", "2100-12-31"}}, cookie);
-    EXPECT_NE(trail.body.find(R"("operacion":"/solicitarCodigoRecuperacion.php","datos":"correoElectronicoUsuario=CAJERO@velunda.test")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(trail.body, {{"operacion", "/solicitarCodigoRecuperacion.php"}, {"datos", "correoElectronicoUsuario=CAJERO@velunda.test"}}))
         << trail.body;
     EXPECT_EQ(trail.body.find(code), std::string::npos);
 }

@@ -1,4 +1,5 @@
 // Login sessions: the cookie a login sets, its limits on the service's clock, its end.
+#include "JsonAnswer.h"
 #include "HttpClient.h"
 #include "ServerFixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(Sessions, ALoginAnswersAsBeforeAndSetsAStrictCookieKeptOnlyAsAHash)
 
     const Response r = login("admin", server_.password());
     EXPECT_EQ(r.body.substr(0, 2), "[{");
-    EXPECT_NE(r.body.find("\"perfil\":\"ADMINISTRADOR\""), std::string::npos);
+    EXPECT_TRUE(hasRowWith(r.body, {{"perfil", "ADMINISTRADOR"}}));
     const std::regex cookie("^velunda_sesion=([0-9a-f]{64}); HttpOnly; SameSite=Strict; Path=/$");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.setCookie, m, cookie)) << r.setCookie;

@@ -1,5 +1,6 @@
 // The service's state machines end to end: payrolls, folder documents, ticket
 // windows, holidays, users and role assignments (password recovery: RecoveryTest.cpp).
+#include "JsonAnswer.h"
 #include "HttpClient.h"
 #include "SeededSessions.h"
 #include "ServerFixture.h"
@@ -26,13 +27,7 @@ protected:
     // The state of the payroll whose member `member` is `value`.
     std::string payrollState(const std::string& value, const std::string& member = "idPlanilla")
     {
-        const std::string body = call("/cargarPlanilla.php").body;
-        const std::string key = "\"" + member + "\":\"" + value + "\"";
-        const auto at = body.find(key);
-        if (at == std::string::npos)
-            return "(missing)";
-        const auto state = body.find("\"estadoPlanilla\":\"", at) + 18;
-        return body.substr(state, body.find('"', state) - state);
+        return memberOf(call("/cargarPlanilla.php").body, member, value, "estadoPlanilla").value_or("(missing)");
     }
     ServerFixture server_;
     SeededSessions sessions_{server_.baseUrl(), server_.password()};
@@ -96,7 +91,7 @@ TEST_F(States, PayrollLifecycle)
     EXPECT_EQ(call("/imprimirDetalleMes.php", {{"idPlanilla", "5"}}).body, "[]") << "nobody paid a valorado in May";
     // June 2024: 20 working days at 12 Bs, paid to the five active cheque holders.
     const auto cash = call("/cargarPlanillaParaCaja.php", {{"mes", "06"}, {"gestion", "2024"}}).body;
-    EXPECT_NE(cash.find(R"("monto":"24000","mes":"06")"), std::string::npos) << cash;
+    EXPECT_TRUE(hasRowWith(cash, {{"monto", "24000"}, {"mes", "06"}})) << cash;
 
     // Verification needs a manager; the one who asks is checked.
     EXPECT_EQ(call("/verificarPlanilla.php", {{"idPlanilla", "5"}, {"idUsuario", "4"}}).body, "negativo");
@@ -178,8 +173,7 @@ TEST_F(States, FolderDocumentLifecycle)
     EXPECT_EQ(call("/actualizarCampoDocumento.php", record).body, "positivo");
     EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000042024.pdf").body), 2);
     auto found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
-    EXPECT_NE(found.find(R"("documento":"f2024000042024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(found, {{"documento", "f2024000042024.pdf"}, {"estado", "REGISTRADO"}, {"idUsuario", "registrador"}}))
         << found;
 
     // Another registrar cannot take over the registered document.
@@ -204,7 +198,7 @@ TEST_F(States, FolderDocumentLifecycle)
     EXPECT_EQ(call("/anularDocumento.php", key).body, "positivo");
     EXPECT_EQ(call("/anularDocumento.php", key).body, "negativo");
     found = call("/buscarCodigoKem.php", {{"codigoKem", "202400004"}}).body;
-    EXPECT_NE(found.find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos) << found;
+    EXPECT_TRUE(hasRowWith(found, {{"documento", ""}, {"estado", ""}, {"idUsuario", ""}})) << found;
     EXPECT_EQ(sessions_.upload("/uploadLazarusInsert.php", "f2024000042024_1717000004.pdf", pdf(1)).body, "negativo")
         << "nothing to append to";
 }
@@ -223,7 +217,7 @@ TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
     ASSERT_EQ(call("/anularDocumento.php", {{"codigoKem", "202400001"}, {"gestion", "2024"}}).body, "positivo");
     EXPECT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000012024_1717000000.pdf", "not a pdf").body, "negativo");
     EXPECT_EQ(record("202400001", "registrador"), "negativo");
-    EXPECT_NE(folder("202400001").find(R"("documento":"","estado":"","idUsuario":"")"), std::string::npos)
+    EXPECT_TRUE(hasRowWith(folder("202400001"), {{"documento", ""}, {"estado", ""}, {"idUsuario", ""}}))
         << folder("202400001");
 
     // A registered document is not recorded again without an upload.
@@ -241,8 +235,7 @@ TEST_F(States, RecordingTakesOnlyTheUploadJustMade)
     ASSERT_EQ(sessions_.upload("/uploadLazarus.php", "f2024000052024_1717000002.pdf", pdf(1)).body, "positivo");
     EXPECT_EQ(record("202400005", "registrador"), "positivo");
     EXPECT_EQ(record("202400005", "registrador"), "negativo") << "the upload was used up";
-    EXPECT_NE(folder("202400005").find(R"("documento":"f2024000052024.pdf","estado":"REGISTRADO","idUsuario":"registrador")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(folder("202400005"), {{"documento", "f2024000052024.pdf"}, {"estado", "REGISTRADO"}, {"idUsuario", "registrador"}}))
         << folder("202400005");
     EXPECT_EQ(pageCount(sessions_.get("/folders/f2024000052024.pdf").body), 1);
 }
@@ -275,8 +268,7 @@ TEST_F(States, AnnouncementDocument)
     EXPECT_EQ(sessions_.upload("/uploadDocumentoComunicado.php", "4#informe final.pdf", pdf(1)).body,
               "positivo");
     const auto list = call("/cargarDetalleComunicado.php").body;
-    EXPECT_NE(list.find(R"("documentoComunicado":"comunicado4_informe_final.pdf","idUsuario":"6")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(list, {{"documentoComunicado", "comunicado4_informe_final.pdf"}, {"idUsuario", "6"}}))
         << list;
     EXPECT_EQ(sessions_.get("/folders/comunicado4_informe_final.pdf").status, 200);
     EXPECT_EQ(sessions_.upload("/uploadDocumentoComunicado.php", "3#x.pdf", pdf(1)).body, "negativo")
@@ -301,8 +293,7 @@ TEST_F(States, TicketWindows)
     EXPECT_EQ(call("/grabarFechaHora.php", backwards).body, "negativo");
 
     const auto list = call("/cargarDetalleFechaHoraTalonario.php", {{"idPlanilla", "1"}}).body;
-    EXPECT_NE(list.find(R"("idFechaHoraTalonario":"3","fechaInicioTalonario":"2024-03-06 08:00:00")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(list, {{"idFechaHoraTalonario", "3"}, {"fechaInicioTalonario", "2024-03-06 08:00:00"}}))
         << list;
 
     EXPECT_EQ(call("/procesarFechaHoraTalonario.php", {{"idPlanilla", "1"}, {"idFechaHoraTalonario", "3"}}).body,
@@ -310,16 +301,16 @@ TEST_F(States, TicketWindows)
     EXPECT_EQ(call("/procesarFechaHoraTalonario.php", {{"idPlanilla", "1"}, {"idFechaHoraTalonario", "3"}}).body,
               "negativo");
     auto tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
-    EXPECT_NE(tickets.find(R"("fechaTicket":"2024-03-06 08:00:00","fecha":"2024-03-06")"), std::string::npos)
+    EXPECT_TRUE(hasRowWith(tickets, {{"fechaTicket", "2024-03-06 08:00:00"}, {"fecha", "2024-03-06"}}))
         << tickets;
-    EXPECT_NE(tickets.find(R"("fechaTicket":"2024-03-06 09:00:00","fecha":"2024-03-06")"), std::string::npos)
+    EXPECT_TRUE(hasRowWith(tickets, {{"fechaTicket", "2024-03-06 09:00:00"}, {"fecha", "2024-03-06"}}))
         << tickets;
 
     // Annulling the window withdraws its pickup times.
     EXPECT_EQ(call("/anularFechaHoraTalonario.php", {{"idFechaHoraTalonario", "3"}, {"idUsuario", "3"}}).body,
               "positivo");
     tickets = call("/imprimirTicket.php", {{"idPlanilla", "1"}}).body;
-    EXPECT_EQ(tickets.find("2024-03-06"), std::string::npos) << tickets;
+    EXPECT_FALSE(anyValueContains(tickets, "2024-03-06")) << tickets;
     EXPECT_EQ(call("/anularFechaHoraTalonario.php", {{"idFechaHoraTalonario", "3"}, {"idUsuario", "3"}}).body,
               "negativo");
 }
@@ -338,14 +329,13 @@ TEST_F(States, Holidays)
         << "a holiday already used by a payroll stays";
     EXPECT_EQ(call("/anularDiasFeriados.php", {{"idDiasFeriados", "4"}, {"idUsuario", "3"}}).body, "positivo");
     const auto list = call("/cargarDiasFeriados.php").body;
-    EXPECT_NE(list.find(R"("fechaFeriado":"2024-06-21","descripcionFeriado":"AÑO NUEVO ANDINO","estadoFeriado":"ANULADO")"),
-              std::string::npos)
+    EXPECT_TRUE(hasRowWith(list, {{"fechaFeriado", "2024-06-21"}, {"descripcionFeriado", "AÑO NUEVO ANDINO"}, {"estadoFeriado", "ANULADO"}}))
         << list;
 
     // A holiday in force shortens the next payroll: 2024-05-01 is a Wednesday.
     EXPECT_EQ(call("/cargarDatosDeCaja.php", {{"idPlanilla", "3"}}).body, "positivo");
     const auto may = call("/imprimirCheque.php", {{"idPlanilla", "3"}}).body;
-    EXPECT_NE(may.find(R"("kem":"202400001","mes":"5","dias":"22","monto":"264")"), std::string::npos) << may;
+    EXPECT_TRUE(hasRowWith(may, {{"kem", "202400001"}, {"mes", "5"}, {"dias", "22"}, {"monto", "264"}})) << may;
 }
 
 TEST_F(States, UsersAndRoles)
@@ -395,10 +385,10 @@ TEST_F(States, HolderUpdate)
     const auto found = call("/gestionadorBuscarFacultadTipoGestion.php",
                             {{"facultad", "FACULTAD DE MEDICINA"}, {"tipo", "RENOVANTE"}, {"gestion", "2024"}})
                            .body;
-    EXPECT_NE(found.find(R"("id":"2","facultad":"FACULTAD DE MEDICINA")"), std::string::npos) << found;
-    EXPECT_NE(found.find(R"("ci":"777")"), std::string::npos) << found;
-    EXPECT_NE(found.find(R"("cuenta":"1000-99")"), std::string::npos) << found;
-    EXPECT_EQ(found.find("IGNORADO"), std::string::npos);
+    EXPECT_TRUE(hasRowWith(found, {{"id", "2"}, {"facultad", "FACULTAD DE MEDICINA"}})) << found;
+    EXPECT_TRUE(hasRowWith(found, {{"ci", "777"}})) << found;
+    EXPECT_TRUE(hasRowWith(found, {{"cuenta", "1000-99"}})) << found;
+    EXPECT_FALSE(anyValueContains(found, "IGNORADO"));
     EXPECT_EQ(call("/modificarBecario.php", {{"id", "999"}, {"ci", "1"}, {"cuenta", "1"}}).body, "negativo");
 }
 
@@ -419,14 +409,14 @@ TEST_F(States, HolderUpdateRefusesTextsThatWouldBreakThePaymentFile)
                     {{"facultad", "FACULTAD DE MEDICINA"}, {"tipo", "RENOVANTE"}, {"gestion", "2024"}})
             .body;
     };
-    EXPECT_NE(holder2().find(R"("ci":"6000002")"), std::string::npos) << holder2();
-    EXPECT_NE(holder2().find(R"("cuenta":"1000500002")"), std::string::npos) << holder2();
+    EXPECT_TRUE(hasRowWith(holder2(), {{"ci", "6000002"}})) << holder2();
+    EXPECT_TRUE(hasRowWith(holder2(), {{"cuenta", "1000500002"}})) << holder2();
 
     // Letters beyond ASCII, blanks and other punctuation are fine.
     EXPECT_EQ(call("/modificarBecario.php", {{"id", "2"}, {"ci", "6000002-1Ñ LP"}, {"cuenta", "CTA. 1000-5/2 Ñ"}}).body,
               "positivo");
-    EXPECT_NE(holder2().find(R"("ci":"6000002-1Ñ LP")"), std::string::npos) << holder2();
-    EXPECT_NE(holder2().find(R"("cuenta":"CTA. 1000-5/2 Ñ")"), std::string::npos) << holder2();
+    EXPECT_TRUE(hasRowWith(holder2(), {{"ci", "6000002-1Ñ LP"}})) << holder2();
+    EXPECT_TRUE(hasRowWith(holder2(), {{"cuenta", "CTA. 1000-5/2 Ñ"}})) << holder2();
 }
 
 } // namespace

@@ -87,6 +87,21 @@ TEST(ServerText, JsonStringsMatchAByteAtATimeWriter)
         std::string out = "x";
         server::appendJsonString(out, text);
         ASSERT_EQ(out, "x" + plainJsonString(text)) << testing::PrintToString(text);
+
+        // A member named once, and a value written from two texts, answer the same bytes as
+        // the name written in each row and the texts joined first.
+        std::string second;
+        for (std::size_t n = count(random); n > 0; --n)
+            second += pieces[piece(random)];
+        const server::JsonMember member("n\"a\xC3\x91\n");
+        server::JsonRows once, joined;
+        once.beginRow();
+        once.add(member, text, second);
+        once.add(member, std::int64_t{round});
+        joined.beginRow();
+        joined.add("n\"a\xC3\x91\n", text + " " + second);
+        joined.add("n\"a\xC3\x91\n", std::int64_t{round});
+        ASSERT_EQ(once.finish(), joined.finish()) << testing::PrintToString(text) << testing::PrintToString(second);
     }
 }
 
