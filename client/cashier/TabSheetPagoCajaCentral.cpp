@@ -94,6 +94,7 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
         column.title = QString::fromUtf16(f.title);
         column.width = f.width;
         column.elide = f.name == field::nombreCompleto;   // the one name; the rest are codes and amounts
+        column.hundredths = f.name == field::monto;
         columns.push_back(std::move(column));
     }
     ui->DBGrid3->setRowSet(rows_.get());
