@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <ostream>
+#include <string>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
