@@ -1,11 +1,13 @@
 #pragma once
 
-// The service on the "large" data set with the client pointed at it, and the holders page
+// The service on the "large" data set with the client pointed at it and signed in as the
+// holders' manager (responsable), and the holders page
 // shown offscreen, its search window set to the holders of every faculty, type and state of
 // 2024, as a worker sets it before "Aceptar". The application object must exist.
 #include "ServerFixture.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
+#include "support/SignIn.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "payroll/TabSheetGestionador.h"
 #include "rows/DataGrid.h"
@@ -20,6 +22,7 @@ struct LargeDataSet {
     {
         initTransport();
         settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
+        signIn(QStringLiteral("responsable"));
     }
 };
 
