@@ -1,6 +1,7 @@
 // The holders search of every faculty on the "large" data set, from "Aceptar" to the painted
 // grid, split into the service with the transfer (the bare request), the load into the
 // holders page and the paint; then the holders filter over those rows. Runs offscreen.
+#include "EveryFacultySearch.h"
 #include "ServerFixture.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
@@ -45,21 +46,10 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
     Application app(argc, argv);
-    initTransport();
-    ServerFixture server("large");
-    settings().serverBaseUrl = QString::fromStdString(server.baseUrl());
-
-    TabSheetGestionador& page = payrollPage();
-    page.resize(1280, 800);
-    page.findChild<QStackedWidget*>(u"PageControl2"_s)->setCurrentIndex(0);
-    page.show();
-    auto* grid = page.findChild<DataGrid*>(u"DBGrid4"_s);
-    TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
-    search.setHoldersTarget(&page.MemDatasetBecarios());
-    search.Estado = 2;
-    search.findChild<QComboBox*>(u"ComboBoxFacultad"_s)->setCurrentText(u"%"_s);
-    search.findChild<QComboBox*>(u"ComboBoxTipo"_s)->setCurrentText(u"%"_s);
-    search.findChild<QLineEdit*>(u"EditGestion"_s)->setText(u"2024"_s);
+    EveryFacultySearch everyFaculty;
+    TabSheetGestionador& page = everyFaculty.page;
+    DataGrid* grid = everyFaculty.grid;
+    TFormBuscarFacultadTipoGestion& search = everyFaculty.search;
     const QStringList fields{u"facultad=%"_s, u"tipo=%"_s, u"gestion=2024"_s};
 
     constexpr int kRuns = 5;

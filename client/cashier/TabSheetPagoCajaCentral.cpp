@@ -78,7 +78,7 @@ TabSheetPagoCajaCentral::TabSheetPagoCajaCentral(QWidget* parent)
         dataColumn(field::nro, u"Nro."_s, -1),
         dataColumn(field::ci, u"CI"_s, -1),
         nameColumn(field::nombreCompleto, u"Nombre Completo"_s, -1),
-        dataColumn(field::monto, u"Monto"_s, -1),
+        dataColumn(field::monto, u"Monto"_s, -1).inHundredths(),
         dataColumn(field::c1, u"C.1"_s, 50),
         dataColumn(field::c2, u"C2"_s, 50),
         dataColumn(field::mes, u"Mes"_s, -1),

@@ -3,7 +3,10 @@
 #include "rows/RowSet.h"
 #include "rows/RowSetModel.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScreen>
@@ -63,7 +66,15 @@ private:
     RowSetModel* model_;
 };
 
+GridExportHandler& exportHandler()
+{
+    static GridExportHandler handler;
+    return handler;
+}
+
 }  // namespace
+
+void setGridExportHandler(GridExportHandler handler) { exportHandler() = std::move(handler); }
 
 QRect actionIconRect(const QRect& cell, int iconWidth)
 {
@@ -72,8 +83,21 @@ QRect actionIconRect(const QRect& cell, int iconWidth)
     return QRect(centre - half, cell.top(), 2 * half, cell.height());
 }
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RowSetModel(this))
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), model_(new RowSetModel(this)),
+      exportXlsx_(new QAction(QStringLiteral("Exportar a Excel (.xlsx)..."), this)),
+      exportCsv_(new QAction(QStringLiteral("Exportar a CSV..."), this))
 {
+    // The export entries of the context menu; Ctrl+E works while the grid has the focus, so
+    // that in a window of two grids it exports the one the user is in.
+    exportXlsx_->setObjectName(QStringLiteral("exportarExcel"));
+    exportCsv_->setObjectName(QStringLiteral("exportarCsv"));
+    exportXlsx_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportXlsx_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(exportXlsx_);
+    connect(exportXlsx_, &QAction::triggered, this, [this] { runExport(ExportFormat::Xlsx); });
+    connect(exportCsv_, &QAction::triggered, this, [this] { runExport(ExportFormat::Csv); });
+
     setModel(model_);
     setItemDelegate(new ActionIconDelegate(model_, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -314,6 +338,24 @@ void DataGrid::changeEvent(QEvent* event)
         for (int i = 0; i < model_->columnCount(); ++i)
             if (!isColumnHidden(i))
                 setColumnWidth(i, std::max(columnWidth(i), neededColumnWidth(i)));
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!exportHandler()) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(exportXlsx_);
+    menu.addAction(exportCsv_);
+    menu.exec(event->globalPos());
+}
+
+void DataGrid::runExport(ExportFormat format)
+{
+    if (const GridExportHandler& handler = exportHandler())
+        handler(*this, format);
 }
 
 void DataGrid::scheduleWindowFit()

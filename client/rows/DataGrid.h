@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rows/GridColumn.h"
+#include "rows/GridExport.h"
 
 #include <QRect>
 #include <QStringList>
@@ -9,9 +10,16 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class RowSet;
 class RowSetModel;
 class DataGrid;
+
+// What every grid's export entries run ("Exportar a Excel (.xlsx)...", also Ctrl+E on the
+// grid, and "Exportar a CSV..." in its context menu): the program installs one handler at
+// start, which asks for the file and writes it. Without one the grids offer no export.
+using GridExportHandler = std::function<void(DataGrid& grid, ExportFormat format)>;
+void setGridExportHandler(GridExportHandler handler);
 
 // Where an action column's icon goes in its cell: horizontally centred on
 // cell left + trunc(cell width / 2), its own width (rounded down to an even number of pixels),
@@ -61,6 +69,7 @@ protected:
     int sizeHintForColumn(int column) const override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int selectedColumn() const;
@@ -74,8 +83,11 @@ private:
     void scheduleFollow();
     void followCurrentRow(int row);
     void onCurrentChanged(const QModelIndex& current);
+    void runExport(ExportFormat format);
 
     RowSetModel* model_;
+    QAction* exportXlsx_;
+    QAction* exportCsv_;
     int keptColumn_ = -1;     // the current cell's column, remembered across model resets
     std::vector<int> shownWidths_;   // the columns' widths just before a reset (0: hidden)
     bool columnsChanged_ = false;    // the next reset lays the columns out afresh

@@ -21,4 +21,7 @@ struct GridColumn {
     // ellipsis, the whole text in the cell's tooltip. Every other data column (codes, CIs,
     // dates, numbers, states) grows to its widest value, so that none is ever cut.
     bool elide = false;
+    // An amount in whole hundredths of a boliviano ("15000" is Bs. 150.00): a spreadsheet
+    // export writes it as a number with two decimals.
+    bool hundredths = false;
 };

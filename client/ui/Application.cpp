@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/Dialogs.h"
+#include "ui/GridExportDialogs.h"
 #include "ui/Guard.h"
 #include "ui/SilentAbort.h"
 
@@ -57,7 +58,11 @@ QString generalErrorText(const QString& failure)
     return text;
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every grid of the program offers its rows as a spreadsheet.
+    installGridExport();
+}
 
 void Application::reportFailure(const QString& failure)
 {

@@ -25,6 +25,13 @@ struct GridAction : GridColumn {
         a.colour = background;
         return a;
     }
+    // The same column holding an amount in hundredths (a spreadsheet gets it as money).
+    GridAction inHundredths() const
+    {
+        GridAction a = *this;
+        a.hundredths = true;
+        return a;
+    }
 };
 
 // A column of codes, numbers, dates or states: at least `width` wide, and as wide as its
