@@ -277,20 +277,44 @@ void PreviewDialog::exportPdfInteractive()
         status_->setText(QStringLiteral("No se pudo guardar el PDF: %1").arg(error));
 }
 
+namespace {
+
+// The report's own sheet, printed whole from its corner: the paper it was laid out on, its
+// orientation and no margins, so that what the painter draws at a position lands there on
+// the paper (cheques go on pre-printed forms).
+void useReportSheet(QPrinter& printer, const Document& document)
+{
+    printer.setFullPage(true);
+    const auto orientation = document.pageSize.width() > document.pageSize.height() ? QPageLayout::Landscape
+                                                                                      : QPageLayout::Portrait;
+    printer.setPageLayout(QPageLayout(QPageSize(document.a4 ? QPageSize::A4 : QPageSize::Letter), orientation,
+                                      QMarginsF(0, 0, 0, 0)));
+}
+
+}  // namespace
+
 void PreviewDialog::print()
 {
     if (document_.pages.empty())
         return;
+    const int pageCount = int(document_.pages.size());
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(document_.a4 ? QPageSize::A4 : QPageSize::Letter),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    useReportSheet(printer, document_);
     printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, int(document_.pages.size()));
-    if (dialog.exec() != QDialog::Accepted)
+    bool chosen = false;
+    if (choosePrinter_) {
+        chosen = choosePrinter_(printer, pageCount);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, pageCount);
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    if (!chosen)
         return;
-    int from = 0, to = int(document_.pages.size()) - 1;
+    // The dialog takes the chosen printer's default paper and margins; the report is printed
+    // on the sheet it was laid out for whatever the printer would default to.
+    useReportSheet(printer, document_);
+    int from = 0, to = pageCount - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = printer.fromPage() - 1;
         to = std::min(to, printer.toPage() - 1);

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QToolButton;
 
@@ -32,7 +33,8 @@ public:
     // Writes the document as PDF to path. Returns false and leaves an existing file at path
     // untouched when writing fails; errorText then says why.
     bool exportPdf(const QString& path, QString* errorText = nullptr);
-    // Opens the system's print dialog and prints the chosen pages.
+    // Asks for a printer and prints the chosen pages at the report's own paper size and
+    // positions: the whole sheet from its corner, never scaled to fit nor given margins.
     void print();
 
     // How the export asks for the file: (caption, filter, suggested file name) to the chosen
@@ -40,6 +42,11 @@ public:
     // one the export asks with a plain save dialog.
     using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
     void setSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+    // How printing asks for the printer: fills in the printer for a document of that many
+    // pages and returns false when the user cancels. The program's dialogs install theirs;
+    // without one the system's print dialog asks.
+    using PrinterChooser = std::function<bool(QPrinter&, int)>;
+    void setPrinterChooser(PrinterChooser chooser) { choosePrinter_ = std::move(chooser); }
     // The file name the export suggests: the window title, without the characters a file
     // name cannot hold, and ".pdf".
     QString suggestedFileName() const;
@@ -60,6 +67,7 @@ private:
     QComboBox* zoomBox_ = nullptr;
     bool fitWidth_ = false;          // the zoom follows the width of the window
     SaveFileChooser chooseSaveFile_;
+    PrinterChooser choosePrinter_;
 };
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 namespace report { struct Document; }
 
@@ -25,6 +26,9 @@ public:
     virtual int showModal(QDialog* window) = 0;
     // Opens the modal print preview of a report document.
     virtual void preview(const report::Document& document, const QString& title) = 0;
+    // The system's print dialog for a document of pageCount pages; true when the user chose
+    // to print, the printer then naming the chosen printer, copies and page range.
+    virtual bool choosePrinter(QPrinter& printer, int pageCount) = 0;
     // Asks the operating system to open a file with its default application.
     virtual void openDocument(const QString& path) = 0;
     // The general error dialog (OK and Abort); true for OK (ignore), false for Abort.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QUrl>
 
 #include <stdexcept>
@@ -90,12 +91,20 @@ void QtDialogs::preview(const report::Document& document, const QString& caption
     dlg.setSaveFileChooser([this](const QString& saveCaption, const QString& filter, const QString& name) {
         return saveFile(saveCaption, filter, name);
     });
+    dlg.setPrinterChooser([this](QPrinter& printer, int pageCount) { return choosePrinter(printer, pageCount); });
     dlg.exec();
 #else
     (void)document;
     (void)caption;
     throw std::logic_error("The report preview is not available in this build");
 #endif
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer, int pageCount)
+{
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::openDocument(const QString& path)

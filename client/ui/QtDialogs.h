@@ -13,6 +13,7 @@ public:
                      const QString& suggestedName) override;
     int showModal(QDialog* window) override;
     void preview(const report::Document& document, const QString& title) override;
+    bool choosePrinter(QPrinter& printer, int pageCount) override;
     void openDocument(const QString& path) override;
     bool errorBox(const QString& text) override;
 

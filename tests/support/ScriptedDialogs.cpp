@@ -3,6 +3,7 @@
 #include "ui/Showing.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -80,6 +81,13 @@ void ScriptedDialogs::preview(const report::Document& document, const QString& t
 #else
     (void)document;
 #endif
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer, int)
+{
+    log.push_back({Shown::Print, printer.docName()});
+    auto script = takeFront(printScripts, std::function<bool(QPrinter&)>());
+    return script && script(printer);
 }
 
 void ScriptedDialogs::openDocument(const QString& path)

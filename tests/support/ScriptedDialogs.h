@@ -23,9 +23,10 @@ class ScriptedDialogs : public Dialogs {
 public:
     // One entry of the log of everything shown.
     struct Shown {
-        enum Kind { Message, Confirm, OpenFile, SaveFile, Modal, Preview, OpenDocument, ErrorBox };
+        enum Kind { Message, Confirm, OpenFile, SaveFile, Modal, Preview, OpenDocument, ErrorBox, Print };
         Kind kind;
-        QString text;    // message/question/error text, dialog title, window objectName or path
+        QString text;    // message/question/error text, dialog title, window objectName, path or printed
+                     // document's name
     };
 
     ScriptedDialogs();
@@ -39,6 +40,9 @@ public:
     std::deque<QString> saveFileAnswers;
     std::deque<bool> errorBoxAnswers;
     std::deque<std::function<int(QDialog*)>> modalScripts;
+    // Answers of the print dialog: each sets up the printer as a user would (printer name,
+    // pages) and returns whether to print. An empty queue cancels the dialog.
+    std::deque<std::function<bool(QPrinter&)>> printScripts;
 
     // What was shown, in order.
     std::vector<Shown> log;
@@ -62,6 +66,7 @@ public:
                      const QString& suggestedName) override;
     int showModal(QDialog* window) override;
     void preview(const report::Document& document, const QString& title) override;
+    bool choosePrinter(QPrinter& printer, int pageCount) override;
     void openDocument(const QString& path) override;
     bool errorBox(const QString& text) override;
 
