@@ -483,16 +483,16 @@ public:
         if (checkNumber_)
             rows_.checkText(rules_.numberColumn, number_.next());
     }
+    // Only a member whose value may be refused is a target here: the walk reads no other text.
     [[gnu::always_inline]] const Target* target(std::size_t index, std::string_view key)
     {
-        return checkMembers_ ? lookup_.target(index, key) : nullptr;
+        const Target* target = lookup_.target(index, key);
+        return target && refuses_[std::size_t(target - rules_.targets.data())] ? target : nullptr;
     }
     // Whether the walk needs the members' names and values (only to check values).
     bool readsMembers() const { return checkMembers_; }
     void store(const Target& target, std::string_view text, const char* = nullptr)
     {
-        if (!refuses_[std::size_t(&target - rules_.targets.data())])
-            return;
         if (target.strict >= 0) {
             qint64 value;
             text = strictText(text, rules_.strict[size_t(target.strict)], value, decimal_);
