@@ -1,6 +1,7 @@
 // Time from process start to the login page painted (velunda --exit-when-shown), side by
 // side with a bare Qt program that shows one empty window. The velunda figure carries the
 // ratio to the bare program as the counter "x_bare".
+#include "GoalRunner.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,8 +71,8 @@ int main(int argc, char** argv)
 {
     // Headless unless the caller chose a platform; the same for both programs.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithGoals(argc, argv, {
+        {"start to painted login page / bare Qt window (wall)", "BM_VelundaLoginPage", "BM_BareQtWindow",
+         bench::Bound::AtMost, 2, false, true},
+    });
 }

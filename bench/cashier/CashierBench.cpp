@@ -2,6 +2,7 @@
 //          --benchmark_report_aggregates_only=true
 // The goal: loading the list with its total, and writing the export, each within twice the
 // bare parse of the same answer.
+#include "GoalRunner.h"
 #include "backend/LoadJsonRows.h"
 #include "cashier/CashierFile.h"
 #include "cashier/TabSheetPagoCajaCentral.h"
@@ -111,4 +112,10 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithGoals(argc, argv, {
+    {"cashier list load with its total / bare parse", "BM_LoadWithTotal", "BM_BareParse", bench::Bound::AtMost, 2},
+    {"cashier export / bare parse", "BM_Export", "BM_BareParse", bench::Bound::AtMost, 2},
+    });
+}

@@ -2,6 +2,7 @@
 // the time to the first preview page (layout of the whole report, then that page painted
 // on a screen-sized image) and to the whole PDF, side by side with a bare QPainter that
 // draws the same texts at the same places into a PDF, in one run.
+#include "Goals.h"
 #include "dining/TFormReporteComedor.h"
 #include "report/Fonts.h"
 #include "report/Painter.h"
@@ -38,11 +39,7 @@ void fill(RowSet& rows)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 
@@ -100,5 +97,7 @@ int main(int argc, char** argv)
     std::printf("  whole PDF (layout + PDF) : %8.1f ms\n", median(wholePdf));
     std::printf("  bare QPainter, same texts: %8.1f ms\n", median(bare));
     std::printf("  ratio whole PDF / bare   : %8.2f\n", median(wholePdf) / median(bare));
+    bench::printGoal("diner report whole PDF / bare QPainter PDF", median(wholePdf) / median(bare), bench::Bound::AtMost, 2);
+    bench::printGoal("diner report first preview page shown", median(firstPage), bench::Bound::AtMost, 300, "ms");
     return 0;
 }

@@ -2,6 +2,7 @@
 // grid, split into the service with the transfer (the bare request), the load into the
 // holders page and the paint; then the holders filter over those rows. Runs offscreen.
 #include "EveryFacultySearch.h"
+#include "Goals.h"
 #include "ServerFixture.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
@@ -86,8 +87,10 @@ int main(int argc, char** argv)
     std::printf("  service + transfer (bare request)  %8.1f ms\n", service);
     std::printf("  load into the holders page         %8.1f ms\n", total - service);
     std::printf("  paint of the grid                  %8.1f ms\n", painted);
-    std::printf("  click to painted grid              %8.1f ms   (goal < 1000 ms)\n", total + painted);
-    std::printf("  filter over those rows             %8.1f ms   (goal < 20 ms)\n", median(filter));
+    std::printf("  click to painted grid              %8.1f ms\n", total + painted);
+    std::printf("  filter over those rows             %8.1f ms\n", median(filter));
+    bench::printGoal("holders of every faculty, click to painted grid", total + painted, bench::Bound::AtMost, 1000, "ms");
+    bench::printGoal("holders filter over those rows", median(filter), bench::Bound::AtMost, 20, "ms");
     std::fflush(stdout);
     // The page and the search window go before the application object does.
     windowRegistry().clear();

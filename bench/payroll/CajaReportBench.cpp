@@ -2,6 +2,7 @@
 // The "Caja" report of 2,000 holders (every holder of the demo office) in ten faculties,
 // laid out and written to PDF, against the same texts drawn with bare QPainter calls.
 // The goal: at most twice the bare drawing.
+#include "GoalRunner.h"
 #include "payroll/TFormDetalleTotalPlanilla.h"
 #include "report/Fonts.h"
 #include "report/Painter.h"
@@ -94,8 +95,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithGoals(argc, argv, {
+        {"Caja report to PDF / bare QPainter PDF", "BM_CajaReportToPdf", "BM_BarePainterPdf", bench::Bound::AtMost, 2},
+    });
 }

@@ -1,6 +1,7 @@
 // The shared report loader on a 10,000-row answer of the cheque's thirteen keys, against the
 // bare parse of the same bytes and a plain load into the row set; and the cost of an answer
 // whose numbers are sent as JSON numbers with decimals (read a second time, as strings).
+#include "GoalRunner.h"
 #include "backend/LoadJsonRows.h"
 #include "report/loader/ReportLoader.h"
 #include "rows/RowSet.h"
@@ -103,4 +104,11 @@ BENCHMARK(BM_BareDomParse)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_LoadJsonRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ReportLoader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithGoals(argc, argv, {
+    {"shared report loader, 10,000 x 13 / bare DOM parse", "BM_ReportLoader/0", "BM_BareDomParse",
+     bench::Bound::AtMost, 1.6},
+    {"LoadJsonRows, 10,000 x 13 / bare DOM parse", "BM_LoadJsonRows/0", "BM_BareDomParse", bench::Bound::AtMost, 1.6},
+    });
+}

@@ -5,6 +5,7 @@
 //
 // "pages/s" is report pages per second; compare PaginateAndPdf with BarePainterPdf.
 
+#include "GoalRunner.h"
 #include "report/Fonts.h"
 #include "report/Paginate.h"
 #include "report/Painter.h"
@@ -156,8 +157,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithGoals(argc, argv, {
+        {"paginate + PDF / bare QPainter PDF, 10,000 rows", "BM_PaginateAndPdf", "BM_BarePainterPdf",
+         bench::Bound::AtMost, 1.25},
+        {"pagination alone / bare QPainter PDF", "BM_Paginate", "BM_BarePainterPdf", bench::Bound::AtMost, 0.20,
+         true},
+    });
 }

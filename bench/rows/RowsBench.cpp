@@ -1,4 +1,7 @@
 // Run: bench_rows --benchmark_counters_tabular=true
+// First the goals (a wide answer's load against the bare parse of its bytes, and the row
+// set's memory after a load and at the peak of a reload), then the detailed benchmarks.
+#include "Goals.h"
 #include "backend/LoadJsonRows.h"
 #include "rows/RowSet.h"
 
@@ -7,8 +10,64 @@
 
 #include <QString>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
+
+// Every allocation of the program is counted, so that the peak of a reload is the memory it
+// really takes, whatever takes it.
+namespace {
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void* counted(void* block)
+{
+    if (!block)
+        throw std::bad_alloc();
+    const std::size_t live = liveBytes += malloc_usable_size(block);
+    std::size_t peak = peakBytes.load();
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return block;
+}
+
+void uncounted(void* block)
+{
+    if (block) {
+        liveBytes -= malloc_usable_size(block);
+        std::free(block);
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size) { return counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return counted(std::aligned_alloc(std::size_t(align), (size + std::size_t(align) - 1) / std::size_t(align) * std::size_t(align)));
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+void operator delete(void* block) noexcept { uncounted(block); }
+void operator delete[](void* block) noexcept { uncounted(block); }
+void operator delete(void* block, std::size_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::size_t) noexcept { uncounted(block); }
+void operator delete(void* block, std::align_val_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { uncounted(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { uncounted(block); }
 
 namespace {
 
@@ -143,6 +202,45 @@ void BM_SubstringFilterQString(benchmark::State& state)
     rows.setFilter(nullptr);
 }
 
+QByteArrayView answerView() { return QByteArrayView(answer().data(), qsizetype(answer().size())); }
+
+void printGoals()
+{
+    const double answerBytes = double(answer().size());
+    simdjson::dom::parser parser;
+    RowSet rows;
+    KeyMap keyMap;
+    declareColumns(rows, keyMap);
+    bool loaded = true;
+    const std::vector<double> medians = bench::interleavedMedians(
+        5,
+        [&] {
+            simdjson::dom::element document;
+            loaded = !parser.parse(answer().data(), answer().size(), true).get(document) && loaded;
+        },
+        [&] { loaded = LoadJsonRows(answerView(), rows, keyMap).elements == kRows && loaded; });
+    if (!loaded)
+        std::printf("bench_rows: the answer did not load\n");
+    bench::printGoal("LoadJsonRows 100,000 x 20 / bare DOM parse (CPU)", medians[1] / medians[0],
+                     bench::Bound::AtMost, 1.6);
+
+    // The memory of a first load and of a reload into the same rows: the row set's own bytes
+    // after it, and everything the reload holds at its peak (the rows it replaces included).
+    RowSet fresh;
+    declareColumns(fresh, keyMap);
+    LoadJsonRows(answerView(), fresh, keyMap);
+    const double afterLoad = double(fresh.allocatedBytes());
+    const std::size_t before = liveBytes;
+    peakBytes = before;
+    LoadJsonRows(answerView(), fresh, keyMap);
+    const double reloadPeak = afterLoad + double(peakBytes - before);   // the old rows and what came beside them
+    bench::printGoal("row set memory after a load / answer bytes", afterLoad / answerBytes, bench::Bound::AtMost, 1.0);
+    bench::printGoal("row set memory at the peak of a reload / answer bytes", reloadPeak / answerBytes,
+                     bench::Bound::AtMost, 1.2);
+    bench::printGoal("row set memory after the reload / answer bytes", double(fresh.allocatedBytes()) / answerBytes,
+                     bench::Bound::AtMost, 1.0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareDomParse)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -151,4 +249,11 @@ BENCHMARK(BM_LoadJsonRows)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SubstringFilterUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubstringFilterQString)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    printGoals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

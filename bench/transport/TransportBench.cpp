@@ -3,6 +3,7 @@
 // (on a loaded machine the interleaved repetitions are what make the two comparable)
 // Compare BM_PostForm/plain with BM_PostForm/waitBox: the cost of the wait machinery on
 // an answer that arrives at once.
+#include "GoalRunner.h"
 #include "backend/PostForm.h"
 #include "backend/Settings.h"
 #include "backend/Transport.h"
@@ -129,8 +130,8 @@ int main(int argc, char** argv)
     server = &quick;
     waiter = &wait;
 
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runWithGoals(argc, argv, {
+        {"small PostForm with the wait machinery / without (wall)", "BM_PostForm/waitBox:1", "BM_PostForm/waitBox:0",
+         bench::Bound::AtMost, 1.05, false, true},
+    });
 }

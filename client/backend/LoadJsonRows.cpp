@@ -326,30 +326,14 @@ private:
     std::size_t first_ = kDigits;   // the text is digits_[first_ .. kDigits)
 };
 
-// The rules applied to each element, shared by both walks: the row number, the member's
-// column found through the key map, the strict check and sum, the second column, and the
-// fixed texts of an element with members.
-class ElementWriter {
+// The member's target through the key map. Members usually come in the same order in every
+// element: per position (0 for an element's first member) the name seen there last and where
+// it went are remembered, and the key map is searched only on a change.
+class TargetLookup {
 public:
-    ElementWriter(const Rules& rules, RowSet& rows)
-        : targets_(rules.targets), strict_(rules.strict), fixed_(rules.fixed), numberColumn_(rules.numberColumn),
-          rows_(rows), texts_(rows), sums_(rules.strict.size())
-    {
-        for (const FixedText& f : fixed_)
-            keptFixed_.push_back(texts_.keep(f.column, f.text));
-    }
+    explicit TargetLookup(const std::vector<Target>& targets) : targets_(targets) {}
 
-    void begin()
-    {
-        rows_.append();
-        texts_.begin();
-        if (numberColumn_ >= 0)
-            texts_.set(numberColumn_, number_.next());
-    }
-
-    // Members usually come in the same order in every element: per position (0 for an
-    // element's first member) the name seen there last and where it went are remembered,
-    // and the key map is searched only on a change. nullptr: a member the key map does not name.
+    // nullptr: a member the key map does not name.
     [[gnu::always_inline]] const Target* target(std::size_t index, std::string_view key)
     {
         if (index < byPosition_.size()) {
@@ -359,19 +343,75 @@ public:
         }
         return newTarget(index, key);
     }
-    void store(const Target& target, std::string_view text)
+
+private:
+    struct Seen {
+        std::string member;
+        const Target* target;
+    };
+
+    [[gnu::noinline]] const Target* newTarget(std::size_t index, std::string_view key)
+    {
+        if (index == byPosition_.size())
+            byPosition_.push_back({std::string(), nullptr});
+        Seen& seen = byPosition_[index];
+        seen.member.assign(key);
+        seen.target = nullptr;
+        for (const Target& target : targets_) {
+            if (target.member == key) {
+                seen.target = &target;
+                break;
+            }
+        }
+        return seen.target;
+    }
+
+    const std::vector<Target>& targets_;
+    std::vector<Seen> byPosition_;
+};
+
+// The rules applied to each element, shared by both walks: the row number, the member's
+// column found through the key map, the strict check and sum, the second column, and the
+// fixed texts of an element with members.
+class ElementWriter {
+public:
+    ElementWriter(const Rules& rules, RowSet& rows)
+        : strict_(rules.strict), fixed_(rules.fixed), numberColumn_(rules.numberColumn),
+          rows_(rows), texts_(rows), sums_(rules.strict.size()), lookup_(rules.targets)
+    {
+        for (const FixedText& f : fixed_)
+            keptFixed_.push_back(texts_.keep(f.column, f.text));
+    }
+
+    bool readsMembers() const { return true; }
+
+    void begin()
+    {
+        rows_.append();
+        texts_.begin();
+        if (numberColumn_ >= 0)
+            texts_.set(numberColumn_, number_.next());
+    }
+
+    [[gnu::always_inline]] const Target* target(std::size_t index, std::string_view key)
+    {
+        return lookup_.target(index, key);
+    }
+    // readableEnd: where the memory the text stands in ends, when known (see NewRowTexts::set).
+    void store(const Target& target, std::string_view text, const char* readableEnd = nullptr)
     {
         if (target.strict >= 0) {
             qint64 value;
             text = strictText(text, strict_[size_t(target.strict)], value, decimal_);
             sums_.set(target.strict, value);
+            readableEnd = nullptr;   // the text may be the decimal written into decimal_
         }
-        texts_.set(target.column, text);
+        texts_.set(target.column, text, readableEnd);
         if (target.alsoColumn >= 0) {
             if (target.alsoSame)
                 texts_.setSame(target.alsoColumn, target.column);
             else
-                texts_.set(target.alsoColumn, text);
+                texts_.set(target.alsoColumn, text, readableEnd);
         }
     }
 
@@ -400,28 +440,6 @@ public:
     std::vector<std::optional<qint64>> sums() const { return sums_.sums(); }
 
 private:
-    struct Seen {
-        std::string member;
-        const Target* target;
-    };
-
-    [[gnu::noinline]] const Target* newTarget(std::size_t index, std::string_view key)
-    {
-        if (index == byPosition_.size())
-            byPosition_.push_back({std::string(), nullptr});
-        Seen& seen = byPosition_[index];
-        seen.member.assign(key);
-        seen.target = nullptr;
-        for (const Target& target : targets_) {
-            if (target.member == key) {
-                seen.target = &target;
-                break;
-            }
-        }
-        return seen.target;
-    }
-
-    const std::vector<Target>& targets_;
     const std::vector<StrictRule>& strict_;
     const std::vector<FixedText>& fixed_;
     const int numberColumn_;
@@ -429,8 +447,76 @@ private:
     RowSet::NewRowTexts texts_;
     StrictSums sums_;
     RowNumber number_;
-    std::vector<Seen> byPosition_;
+    TargetLookup lookup_;
     std::vector<int> keptFixed_;   // the fixed texts are kept once for every row
+    char decimal_[40];
+};
+
+// What the writer would refuse, found without writing anything: the strict rules and the
+// column checks of the values, row numbers and fixed texts that a column may refuse (an
+// integer column, a code kept whole, a strict column). It throws the LoadError of the first
+// refusal it meets. Without checkValues it checks only the answer's grammar (through the walk).
+class ElementChecker {
+public:
+    ElementChecker(const Rules& rules, const RowSet& rows, bool checkValues)
+        : rules_(rules), rows_(rows), lookup_(rules.targets)
+    {
+        if (!checkValues)
+            return;
+        const auto mayRefuse = [&rows](int column) {
+            return rows.columnType(column) == RowSet::ColumnType::Integer
+                   || (rows.keepsWhole(column) && rows.columnSize(column) > 0);
+        };
+        for (const Target& target : rules.targets) {
+            const bool refuses = target.strict >= 0 || mayRefuse(target.column)
+                                 || (target.alsoColumn >= 0 && !target.alsoSame && mayRefuse(target.alsoColumn));
+            refuses_.push_back(refuses);
+            checkMembers_ = checkMembers_ || refuses;
+        }
+        checkNumber_ = rules.numberColumn >= 0 && mayRefuse(rules.numberColumn);
+        for (const FixedText& fixed : rules.fixed)
+            checkFixed_ = checkFixed_ || mayRefuse(fixed.column);
+    }
+
+    void begin()
+    {
+        if (checkNumber_)
+            rows_.checkText(rules_.numberColumn, number_.next());
+    }
+    // Only a member whose value may be refused is a target here: the walk reads no other text.
+    [[gnu::always_inline]] const Target* target(std::size_t index, std::string_view key)
+    {
+        const Target* target = lookup_.target(index, key);
+        return target && refuses_[std::size_t(target - rules_.targets.data())] ? target : nullptr;
+    }
+    // Whether the walk needs the members' names and values (only to check values).
+    bool readsMembers() const { return checkMembers_; }
+    void store(const Target& target, std::string_view text, const char* = nullptr)
+    {
+        if (target.strict >= 0) {
+            qint64 value;
+            text = strictText(text, rules_.strict[size_t(target.strict)], value, decimal_);
+        }
+        rows_.checkText(target.column, text);
+        if (target.alsoColumn >= 0 && !target.alsoSame)
+            rows_.checkText(target.alsoColumn, text);
+    }
+    void finish(std::size_t members)
+    {
+        if (members > 0 && checkFixed_)
+            for (const FixedText& fixed : rules_.fixed)
+                rows_.checkText(fixed.column, fixed.text);
+    }
+
+private:
+    const Rules& rules_;
+    const RowSet& rows_;
+    TargetLookup lookup_;
+    std::vector<char> refuses_;   // per target: whether its value may be refused
+    bool checkMembers_ = false;
+    bool checkNumber_ = false;
+    bool checkFixed_ = false;
+    RowNumber number_;
     char decimal_[40];
 };
 
@@ -482,21 +568,24 @@ int walkElements(const simdjson::dom::array& elements, ElementWriter& writer, bo
 // parse. The index itself checks the strings: closed, valid UTF-8, no raw control character.
 class StructureWalk {
 public:
-    // The answer, with the parser's padding after it, and the index the parser made of it.
+    // The answer and the index the parser made of it.
     StructureWalk(const char* json, std::size_t size, const simdjson::internal::dom_parser_implementation& parser)
-        : json_(json), index_(parser.structural_indexes.get()), count_(parser.n_structural_indexes),
+        : json_(json), size_(size), index_(parser.structural_indexes.get()), count_(parser.n_structural_indexes),
           parser_(parser), mayEscape_(std::memchr(json, '\\', size) != nullptr)
     {
     }
 
     // The number of elements, or -1 when the whole parse must decide (an empty array too).
-    int walk(ElementWriter& writer)
+    template <class Writer>
+    int walk(Writer& writer)
     {
         if (count_ < 3 || at(0) != '[' || at(count_ - 1) != ']' || at(1) == ']')
             return -1;
         std::size_t i = 1;
         int elements = 0;
         std::string_view text;
+        const char* readableEnd;
+        const bool readsMembers = writer.readsMembers();
         for (;;) {
             ++elements;
             writer.begin();
@@ -511,13 +600,19 @@ public:
                         if (i + 3 >= count_ || at(i) != '"' || at(i + 1) != ':')
                             return -1;
                         std::string_view key;
-                        if (!string(i, key))
-                            return -1;
-                        const Target* target = writer.target(members++, key);
-                        if (!scalar(i + 2, text))
+                        const Target* target = nullptr;
+                        if (readsMembers || mayEscape_) {
+                            if (!string(i, key, readableEnd))
+                                return -1;
+                            if (readsMembers)
+                                target = writer.target(members, key);
+                        }
+                        ++members;
+                        // A value no column takes is only checked: its text is not needed.
+                        if (!scalar(i + 2, text, readableEnd, target != nullptr))
                             return -1;
                         if (target)
-                            writer.store(*target, text);
+                            writer.store(*target, text, readableEnd);
                         const char next = at(i + 3);
                         i += 4;
                         if (next == '}')
@@ -526,7 +621,7 @@ public:
                             return -1;
                     }
                 }
-            } else if (i + 1 >= count_ || !scalar(i++, text)) {
+            } else if (i + 1 >= count_ || !scalar(i++, text, readableEnd, false)) {
                 return -1;
             }
             writer.finish(members);
@@ -555,8 +650,9 @@ private:
         return std::string_view(json_ + from, to - from);
     }
 
-    // The string that starts at index i, unescaped.
-    bool string(std::size_t i, std::string_view& text)
+    // The string that starts at index i, unescaped; readableEnd is the answer's end, or null
+    // for a text unescaped into a buffer of its own.
+    bool string(std::size_t i, std::string_view& text, const char*& readableEnd)
     {
         // Only blanks may stand between a string's closing quote and the next token, and the
         // opening quote stops the search.
@@ -568,17 +664,27 @@ private:
         if (to < from)
             return false;
         text = std::string_view(json_ + from, to - from);
-        return !mayEscape_ || std::memchr(text.data(), '\\', text.size()) == nullptr || unescape(text);
+        readableEnd = json_ + size_;
+        if (!mayEscape_ || std::memchr(text.data(), '\\', text.size()) == nullptr)
+            return true;
+        readableEnd = nullptr;
+        return unescape(text);
     }
 
-    // The parser's own unescaping, as the whole parse does it; it may write up to its padding
-    // past the text.
+    // The parser's own unescaping, as the whole parse does it. It reads and writes up to its
+    // padding past the text, so it reads a padded copy of the text and its closing quote.
     [[gnu::noinline]] bool unescape(std::string_view& text)
     {
-        if (unescaped_.size() < text.size() + simdjson::SIMDJSON_PADDING)
-            unescaped_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+        const std::size_t room = text.size() + 1 + simdjson::SIMDJSON_PADDING;
+        if (unescaped_.size() < room) {
+            unescaped_.resize(room);
+            escaped_.resize(room);
+        }
+        std::memcpy(escaped_.data(), text.data(), text.size());
+        escaped_[text.size()] = '"';
+        std::memset(escaped_.data() + text.size() + 1, 0, simdjson::SIMDJSON_PADDING);
         auto* into = reinterpret_cast<std::uint8_t*>(unescaped_.data());
-        const std::uint8_t* end = parser_.parse_string(reinterpret_cast<const std::uint8_t*>(text.data()), into);
+        const std::uint8_t* end = parser_.parse_string(reinterpret_cast<const std::uint8_t*>(escaped_.data()), into);
         if (!end)
             return false;
         text = std::string_view(unescaped_.data(), std::size_t(end - into));
@@ -586,12 +692,14 @@ private:
     }
 
     // A scalar value at index i, checked as the whole parse checks it, with the text the
-    // whole walk gives it. False for a container or anything the parser refuses.
-    [[gnu::always_inline]] bool scalar(std::size_t i, std::string_view& text)
+    // whole walk gives it (when wanted). False for a container or anything the parser refuses.
+    [[gnu::always_inline]] bool scalar(std::size_t i, std::string_view& text, const char*& readableEnd, bool wanted)
     {
+        readableEnd = nullptr;
         switch (at(i)) {
         case '"':
-            return string(i, text);
+            // The index closes every string; only an escape may still be wrong.
+            return (!wanted && !mayEscape_) || string(i, text, readableEnd);
         case 't':
             text = "True";
             return token(i) == "true";
@@ -604,15 +712,18 @@ private:
         default:
             // The whole parse gives every number its own JSON text (see needsOwnText).
             text = token(i);
+            readableEnd = json_ + size_;
             return isJsonNumber(text);
         }
     }
 
     const char* json_;
+    const std::size_t size_;
     const std::uint32_t* index_;
     const std::size_t count_;
     const simdjson::internal::dom_parser_implementation& parser_;
     bool mayEscape_ = true;   // whether the answer has a backslash anywhere
+    std::string escaped_;
     std::string unescaped_;
 };
 
@@ -633,47 +744,54 @@ simdjson::internal::dom_parser_implementation* indexer(std::size_t size)
     return parser.get();
 }
 
-// The one-pass read of the answer into a staging copy of the rows, which replaces their rows
-// only when the whole answer was read. nullopt: the whole parse must decide.
-std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, const Rules& rules)
+// The one-pass read of the answer straight into the rows. A first walk over the index checks
+// that the whole answer loads (its grammar and, for allOrNothing, every value a column may
+// refuse) without writing; only then are the rows replaced, in the memory they already hold.
+// nullopt: the whole parse must decide, and nothing changed.
+std::optional<LoadResult> loadInOnePass(QByteArrayView answer, RowSet& rows, const Rules& rules, bool allOrNothing)
 {
     const std::size_t size = std::size_t(answer.size());
     simdjson::internal::dom_parser_implementation* parser = size > 0 && !rows.isEditing() ? indexer(size) : nullptr;
     if (!parser)
         return std::nullopt;
-    // The parser reads up to its padding past the answer's end.
-    const auto json = std::make_unique_for_overwrite<char[]>(size + simdjson::SIMDJSON_PADDING);
-    std::memcpy(json.get(), answer.data(), size);
-    std::memset(json.get() + size, 0, simdjson::SIMDJSON_PADDING);
-    if (parser->stage1(reinterpret_cast<const std::uint8_t*>(json.get()), size, simdjson::stage1_mode::regular))
+    // The first stage reads the answer only within its size (its last block through a copy of
+    // its own), so the answer is indexed where it is, without a padded copy.
+    if (parser->stage1(reinterpret_cast<const std::uint8_t*>(answer.data()), size, simdjson::stage1_mode::regular))
+        return std::nullopt;
+    StructureWalk structure(answer.data(), size, *parser);
+    int elements;
+    try {
+        ElementChecker checker(rules, rows, allOrNothing);
+        elements = structure.walk(checker);
+    } catch (const LoadError&) {
+        elements = -1;   // a value the rows refuse: the whole parse says so
+    }
+    if (elements < 0)
         return std::nullopt;
 
-    RowSet staging;
-    staging.addColumnsOf(rows);
-    staging.takeSpareMemoryFrom(rows);
-    staging.reserveText(size);   // the texts are a part of the answer
-    int loaded;
+    RowSet::Batch batch(rows);
+    rows.clear();
+    rows.reserveRows(elements);
+    rows.reserveText(size);   // the texts are a part of the answer
     std::vector<std::optional<qint64>> sums;
     {
-        RowSet::Batch batch(staging);
-        ElementWriter writer(rules, staging);
+        ElementWriter writer(rules, rows);
         try {
-            loaded = StructureWalk(json.get(), size, *parser).walk(writer);
+            // Without allOrNothing the values were not checked: a refused one stops the load
+            // where the whole parse would stop it, with the rows before it loaded.
+            structure.walk(writer);
         } catch (const LoadError&) {
-            loaded = -1;   // a value broke its rule: said after the whole answer is parsed
-        }
-        if (loaded < 0) {
             writer.cancel();
-            return std::nullopt;
+            rows.releaseSpareMemory();
+            throw;
         }
         sums = writer.sums();
     }
-    RowSet::Batch batch(rows);
-    rows.takeRowsFrom(staging);
-    return LoadResult{LoadOutcome::Loaded, loaded, std::move(sums)};
+    rows.releaseSpareMemory();
+    return LoadResult{LoadOutcome::Loaded, elements, std::move(sums)};
 }
 
-LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rules, LoadOptions::Clearing clearing)
+LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rules, const LoadOptions& options)
 {
     // The whole answer is parsed and checked before any row changes.
     simdjson::dom::parser& parser = sharedParser();
@@ -697,26 +815,46 @@ LoadResult loadWholeParse(QByteArrayView answer, RowSet& rows, const Rules& rule
 
     const std::size_t count = elements.size();  // saturates at 0xFFFFFF; only a size hint
     if (count == 0) {
-        if (clearing == LoadOptions::Clearing::Always)
+        if (options.clearing == LoadOptions::Clearing::Always)
             rows.clear();
         return {LoadOutcome::Loaded, 0, std::vector<std::optional<qint64>>(rules.strict.size(), qint64(0))};
     }
 
-    RowSet::Batch batch(rows);
-    for (;;) {
-        rows.clear();
-        rows.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
-        rows.reserveText(std::size_t(answer.size()));   // the texts are a part of the answer
-        // Walked once; a second time, from the requoted answer, when the first walk meets a
-        // number whose own text it cannot print. Both walks are inside one batch: the views
-        // see one reset either way.
-        ElementWriter writer(rules, rows);
-        const int loaded = walkElements(elements, writer, requoted.empty());
-        if (loaded >= 0)
-            return {LoadOutcome::Loaded, loaded, writer.sums()};
-        parseRequoted();
-        if (document.get_array().get(elements))
-            throw LoadError(notAnArray);
+    // Walked once; a second time, from the requoted answer, when the first walk meets a
+    // number whose own text it cannot print. Both walks are inside one batch: the views see
+    // one reset either way.
+    const auto fill = [&](RowSet& into) -> LoadResult {
+        RowSet::Batch batch(into);
+        for (;;) {
+            into.clear();
+            into.reserveRows(int(std::min<std::size_t>(count, 0xFFFFFF)));
+            into.reserveText(std::size_t(answer.size()));   // the texts are a part of the answer
+            ElementWriter writer(rules, into);
+            const int loaded = walkElements(elements, writer, requoted.empty());
+            if (loaded >= 0)
+                return {LoadOutcome::Loaded, loaded, writer.sums()};
+            parseRequoted();
+            if (document.get_array().get(elements))
+                throw LoadError(notAnArray);
+        }
+    };
+    if (options.allOrNothing) {
+        // Loaded aside, in the memory the rows keep spare, and taken over only when whole.
+        RowSet staging;
+        staging.addColumnsOf(rows);
+        staging.takeSpareMemoryFrom(rows);
+        LoadResult result = fill(staging);
+        RowSet::Batch batch(rows);
+        rows.takeRowsFrom(staging);
+        return result;
+    }
+    try {
+        LoadResult result = fill(rows);
+        rows.releaseSpareMemory();
+        return result;
+    } catch (const LoadError&) {
+        rows.releaseSpareMemory();
+        throw;
     }
 }
 
@@ -796,10 +934,10 @@ LoadResult loadRows(QByteArrayView answer, RowSet& rows, const KeyMap& keyMap, c
     // The usual answer is read in one pass. Anything else, and every refusal, goes through
     // the whole parse below, which decides and reports as if the one pass had not been tried.
     if (tryOnePass) {
-        if (std::optional<LoadResult> loaded = loadInOnePass(answer, rows, rules))
+        if (std::optional<LoadResult> loaded = loadInOnePass(answer, rows, rules, options.allOrNothing))
             return *std::move(loaded);
     }
-    return loadWholeParse(answer, rows, rules, options.clearing);
+    return loadWholeParse(answer, rows, rules, options);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct LoadOptions {
     // its text.
     std::vector<std::pair<QString, QString>> alsoInto;   // member name, column name
     std::vector<std::pair<QString, QString>> fixed;      // column name, text
+    // The rows change only when the whole answer converted: a value a column refuses leaves
+    // them as they were, instead of keeping the rows loaded before it.
+    bool allOrNothing = false;
 };
 
 enum class LoadOutcome {
@@ -71,7 +74,9 @@ std::string jsonErrorText(int simdjsonError);
 // the answer or the column broke) when the text is not JSON, its top level is not an array, it is
 // larger than maxAnswerBytes, or an integer column receives a non-decimal text. The whole
 // answer is parsed before any row changes; on a failure while walking the elements, rows
-// posted before the failing element stay and its half-built row is dropped.
+// posted before the failing element stay and its half-built row is dropped (with
+// allOrNothing, the rows stay as they were). A reload fills the memory the rows already hold;
+// after it the rows keep no more memory than the new rows need.
 // The load is one reset of the row set's views.
 // The usual answer, an array of flat objects, is read in one pass over the parser's index of
 // its structure; any other answer, and any answer refused, goes through the parse of the whole

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace report {
 
@@ -34,45 +36,19 @@ QString PrintContext::field(const QString& name) const
 
 namespace {
 
-// Cuts text to the longest prefix of whole characters whose advance fits width.
-QString cutToWidth(const QString& text, double width, const QFontMetricsF& fm)
-{
-    // short texts need no shaping: even the widest glyph of the font would fit
-    if (double(text.size()) * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width)
-        return text;
-    qsizetype lo = 0, hi = text.size();      // lo fits, hi does not
-    while (hi - lo > 1) {
-        qsizetype mid = (lo + hi) / 2;
-        if (mid > 0 && text[mid - 1].isHighSurrogate())
-            --mid;
-        if (mid <= lo) {
-            mid = lo + 1;
-            if (text[mid - 1].isHighSurrogate() && mid + 1 < hi)
-                ++mid;
-            if (mid >= hi)
-                break;
-        }
-        if (fm.horizontalAdvance(text.left(mid)) <= width)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return text.left(lo);
-}
-
 // Whether the text fits the element's box whole: on one line, or wrapped (each word within
 // the width and, when the box has a height, every line within it).
-bool fitsBox(const QString& text, const Element& e, const QFontMetricsF& fm)
+bool fitsBox(const QString& text, const Element& e, TextMeasure& measure)
 {
-    if (fm.horizontalAdvance(text) <= e.width)
+    if (measure.advance(text) <= e.width)
         return true;
     if (!e.wordWrap)
         return false;
-    const QStringList lines = wrapByWords(text, e.width, fm);
+    const QStringList lines = wrapByWords(text, e.width, measure);
     for (const QString& line : lines)
-        if (fm.horizontalAdvance(line) > e.width)
+        if (measure.advance(line) > e.width)
             return false;
-    return e.height <= 0 || double(lines.size()) * std::ceil(fm.height()) <= e.height;
+    return e.height <= 0 || double(lines.size()) * std::ceil(measure.metrics().height()) <= e.height;
 }
 
 QString pageOfPagesText(int page, int pages)
@@ -257,18 +233,21 @@ private:
         const int pages = int(doc_.pages.size());
         for (const PendingPageCount& p : pageCounts_) {
             auto& item = std::get<TextItem>(doc_.pages[size_t(p.page)].items[p.item]);
-            const QFontMetricsF& fm = referenceMetrics(item.font);
+            TextMeasure& measure = measureOf(item.font);
             item.text = pageOfPagesText(p.page + 1, pages);
             if (p.width > 0)
-                item.text = cutToWidth(item.text, p.width, fm);
+                item.text = cutToWidth(item.text, p.width, measure);
             else
-                item.box.setWidth(std::ceil(fm.horizontalAdvance(item.text)));
+                item.box.setWidth(std::ceil(measure.advance(item.text)));
         }
     }
 
     void startPage(int row)
     {
+        // a page usually holds as many items as the one before it
+        const std::size_t items = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
         doc_.pages.emplace_back();
+        doc_.pages.back().items.reserve(items);
         ++pageNo_;
         y_ = top_;
         bodyContent_ = false;
@@ -352,14 +331,14 @@ private:
                                       module, std::move(*runs), e.text});
     }
 
-    QString elementText(const Element& e, Range range, int row) const
+    QString elementText(const Element& e, Range range, int row)
     {
         switch (e.kind) {
         case Element::Kind::Label:
             return e.text;
         case Element::Kind::DataText: {
             const int r = std::min(row, rowCount_ - 1);
-            return applyMask(e.mask, rows_.text(r, rows_.fieldIndex(e.field)));
+            return applyMask(e.mask, rows_.text(r, resolved(e).field), locale_);
         }
         case Element::Kind::SystemInfo:
             switch (e.info) {
@@ -374,14 +353,14 @@ private:
         case Element::Kind::Result: {
             qint64 hundredths = qint64(range.end - range.begin) * 100;
             if (e.resultKind == ResultKind::Sum) {
-                const auto it = prefix_.constFind(rows_.fieldIndex(e.field));
+                const auto it = prefix_.constFind(resolved(e).field);
                 hundredths = it == prefix_.constEnd()
                     ? 0 : (*it)[size_t(range.end)] - (*it)[size_t(range.begin)];
             }
             if (!e.mask.isEmpty())
-                return formatMask(e.mask, hundredths);
+                return formatMask(e.mask, hundredths, locale_);
             return hundredths % 100 == 0 ? QString::number(hundredths / 100)
-                                         : formatMask(QStringLiteral("0.00"), hundredths);
+                                         : formatMask(QStringLiteral("0.00"), hundredths, locale_);
         }
         default:
             return {};
@@ -391,32 +370,37 @@ private:
     void emitText(Page& page, const Element& e, double x, double y, const PrintContext& ctx,
                   Range range, int row)
     {
+        const Resolved& r = resolved(e);
         QString text = elementText(e, range, row);
         if (!e.name.isEmpty()) {
-            const auto hook = hooks_.beforePrint.constFind(e.name);
-            if (hook != hooks_.beforePrint.constEnd())
-                (*hook)(text, ctx);
+            if (r.hook)
+                (*r.hook)(text, ctx);
             if (continued_ && e.name == *continued_)
                 text += QStringLiteral(" (continuación)");
         }
         if (text.isEmpty())
             return;
-        FontSpec font = e.font ? *e.font : layout_.font;
+        const FontSpec* font = &r.font;
+        TextMeasure* measure = r.measure;
         double width = e.width;
+        FontSpec shrunk;
         if (width > 0 && e.minFontSize > 0) {
             // the largest size, in half pixels, whose text fits the box
-            while (font.size - 0.5 >= e.minFontSize && !fitsBox(text, e, referenceMetrics(font)))
-                font.size -= 0.5;
+            shrunk = r.font;
+            while (shrunk.size - 0.5 >= e.minFontSize && !fitsBox(text, e, measureOf(shrunk)))
+                shrunk.size -= 0.5;
+            font = &shrunk;
+            measure = &measureOf(shrunk);
         }
-        const QFontMetricsF& fm = referenceMetrics(font);
+        const QFontMetricsF& fm = measure->metrics();
         // a wrapped element's height bounds its lines; each line is one line high
         const double height = e.height > 0 && !e.wordWrap ? e.height : std::ceil(fm.height());
-        if (width > 0 && e.wordWrap && fm.horizontalAdvance(text) > width) {
+        if (width > 0 && e.wordWrap && measure->advance(text) > width) {
             const double lineHeight = std::ceil(fm.height());
             double lineY = y;
-            for (const QString& line : wrapByWords(text, width, fm)) {
+            for (const QString& line : wrapByWords(text, width, *measure)) {
                 page.items.push_back(TextItem{QRectF(x, lineY, width, lineHeight),
-                                              cutToWidth(line, width, fm), font, e.align, e.color});
+                                              cutToWidth(line, width, *measure), *font, e.align, e.color});
                 lineY += lineHeight;
             }
             return;
@@ -424,10 +408,43 @@ private:
         if (e.kind == Element::Kind::SystemInfo && e.info == SystemInfo::PageOfPages)
             pageCounts_.push_back({int(doc_.pages.size()) - 1, page.items.size(), width});
         if (width > 0)
-            text = cutToWidth(text, width, fm);
+            text = cutToWidth(text, width, *measure);
         else
-            width = std::ceil(fm.horizontalAdvance(text));
-        page.items.push_back(TextItem{QRectF(x, y, width, height), text, font, e.align, e.color});
+            width = std::ceil(measure->advance(text));
+        page.items.push_back(TextItem{QRectF(x, y, width, height), text, *font, e.align, e.color});
+    }
+
+    // What an element needs on every row, found once: its field, its hook, its font and the
+    // measure of texts in that font.
+    struct Resolved {
+        int field = -1;
+        const BeforePrint* hook = nullptr;
+        FontSpec font;
+        TextMeasure* measure = nullptr;
+    };
+
+    const Resolved& resolved(const Element& e)
+    {
+        const auto known = resolved_.find(&e);
+        if (known != resolved_.end())
+            return known->second;
+        Resolved r;
+        r.field = rows_.fieldIndex(e.field);
+        const auto hook = hooks_.beforePrint.constFind(e.name);
+        if (!e.name.isEmpty() && hook != hooks_.beforePrint.constEnd())
+            r.hook = &*hook;
+        r.font = e.font ? *e.font : layout_.font;
+        r.measure = &measureOf(r.font);
+        return resolved_.emplace(&e, std::move(r)).first->second;
+    }
+
+    TextMeasure& measureOf(const FontSpec& font)
+    {
+        for (const auto& [spec, measure] : measures_)
+            if (spec == font)
+                return *measure;
+        measures_.emplace_back(font, std::make_unique<TextMeasure>(referenceMetrics(font)));
+        return *measures_.back().second;
     }
 
     const Layout& layout_;
@@ -439,6 +456,7 @@ private:
     bool bodyContent_ = false;
     int pageNo_ = 0;
     QString date_, time_;
+    const QLocale locale_;   // the default locale, made once rather than for every amount
     std::vector<int> groupFields_;
     std::vector<int> groupStart_;
     std::vector<int> detailCounts_;          // [level]: detail rows printed in that level's group
@@ -452,6 +470,8 @@ private:
     std::vector<PendingPageCount> pageCounts_;
     std::vector<std::vector<int>> groupEnds_;
     QHash<int, std::vector<qint64>> prefix_;
+    std::unordered_map<const Element*, Resolved> resolved_;
+    std::vector<std::pair<FontSpec, std::unique_ptr<TextMeasure>>> measures_;
 };
 
 }  // namespace

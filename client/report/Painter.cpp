@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -18,23 +19,34 @@ struct Visitor {
     QPainter& p;
     double dpi;
     double scale;
+    // The font and text colour set last: a page sets the same ones for text after text.
+    const FontSpec* font = nullptr;
+    std::optional<QColor> textColor;
 
-    void operator()(const TextItem& t) const
+    void operator()(const TextItem& t)
     {
-        p.setFont(deviceFont(t.font, dpi));
-        p.setPen(t.color);
+        if (!font || !(*font == t.font)) {
+            p.setFont(deviceFont(t.font, dpi));
+            font = &t.font;
+        }
+        if (textColor != t.color) {
+            p.setPen(t.color);
+            textColor = t.color;
+        }
         p.drawText(t.box, int(t.align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, t.text);
     }
-    void operator()(const LineItem& l) const
+    void operator()(const LineItem& l)
     {
+        textColor.reset();
         QPen pen(l.color);
         pen.setWidthF(l.width);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         p.drawLine(l.from, l.to);
     }
-    void operator()(const BoxItem& b) const
+    void operator()(const BoxItem& b)
     {
+        textColor.reset();
         QPen pen(b.color);
         pen.setWidthF(b.width);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -47,8 +59,9 @@ struct Visitor {
         if (!i.image.isNull())
             p.drawImage(i.box, i.image);
     }
-    void operator()(const BarsItem& b) const
+    void operator()(const BarsItem& b)
     {
+        textColor.reset();
         // bars are drawn in device pixels so every module is a whole number of them
         const QTransform saved = p.transform();
         const QPointF origin = saved.map(b.box.topLeft());
@@ -78,7 +91,7 @@ void paintPage(QPainter& painter, const Page& page, double deviceDpi, double dev
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const Visitor v{painter, deviceDpi, deviceScale};
+    Visitor v{painter, deviceDpi, deviceScale};
     for (const Primitive& item : page.items)
         std::visit(v, item);
     painter.restore();

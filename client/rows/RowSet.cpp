@@ -1,5 +1,8 @@
 #include "rows/RowSet.h"
 
+#include <QAbstractEventDispatcher>
+#include <QTimerEvent>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -175,11 +178,44 @@ void RowSet::keepAsSpare(std::vector<Chunk>& chunks)
     chunks.clear();
 }
 
+namespace {
+// Spare memory that no load has taken in this time is given back.
+constexpr int kSpareLifetimeMs = 30000;
+}  // namespace
+
+void RowSet::releaseSpareMemory()
+{
+    spareChunks_.clear();
+    spareChunks_.shrink_to_fit();
+    std::vector<Cell>().swap(spareCells_);
+    if (spareTimer_) {
+        killTimer(spareTimer_);
+        spareTimer_ = 0;
+    }
+}
+
+void RowSet::releaseSpareLater()
+{
+    // Only where an event loop can fire it; elsewhere the next load releases what it leaves.
+    if (spareTimer_ == 0 && (!spareChunks_.empty() || spareCells_.capacity() > 0)
+        && QAbstractEventDispatcher::instance(thread()))
+        spareTimer_ = startTimer(kSpareLifetimeMs);
+}
+
+void RowSet::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == spareTimer_)
+        releaseSpareMemory();
+    else
+        QObject::timerEvent(event);
+}
+
 void RowSet::clear()
 {
     beginChange();
     cells_.clear();
     keepAsSpare(chunks_);
+    releaseSpareLater();
     bigTexts_.clear();
     visible_.clear();
     rowCount_ = 0;
@@ -191,13 +227,20 @@ void RowSet::clear()
 
 void RowSet::reserveRows(int rows)
 {
-    if (rows > 0)
-        cells_.reserve(size_t(rows) * columns_.size());
+    if (rows <= 0)
+        return;
+    const std::size_t needed = size_t(rows) * columns_.size();
+    // A list that shrank gives back the cells it no longer needs.
+    if (cells_.empty() && cells_.capacity() > needed + needed / 8)
+        std::vector<Cell>().swap(cells_);
+    cells_.reserve(needed);
 }
 
 void RowSet::reserveText(std::size_t bytes)
 {
-    if (!chunks_.empty() || !spareChunks_.empty() || bytes <= 4096)
+    // A large load fills the spare blocks of the rows before; a short one starts a block of
+    // its size rather than take a whole spare block (which the loader then gives back).
+    if (!chunks_.empty() || (bytes >= kChunkSize && !spareChunks_.empty()))
         return;
     std::uint32_t capacity = 4096;
     while (capacity < kChunkSize && capacity < bytes)
@@ -240,25 +283,40 @@ void RowSet::cancel()
     notifyCurrent();
 }
 
-void RowSet::storeText(int row, int column, std::string_view utf8)
+std::optional<std::string_view> RowSet::keptText(const Column& col, std::string_view utf8, char (&integerText)[24])
 {
-    const Column& col = columns_[size_t(column)];
-    char integerText[24];   // an integer column keeps the value's decimal text
     if (col.type == ColumnType::Integer) {
-        if (utf8.empty()) {
-            cell(row, column) = Cell{kNull, kNull};
-            return;
-        }
+        if (utf8.empty())
+            return std::nullopt;
         const auto value = parseStrictDecimal(utf8);
         if (!value)
             throw LoadError("\"" + std::string(utf8) + "\" no es un número entero válido");
         const auto result = std::to_chars(integerText, integerText + sizeof integerText, *value);
-        utf8 = std::string_view(integerText, size_t(result.ptr - integerText));
-    } else if (col.sizeBytes > 0 && utf8.size() > size_t(col.sizeBytes)) {
+        return std::string_view(integerText, size_t(result.ptr - integerText));
+    }
+    if (col.sizeBytes > 0 && utf8.size() > size_t(col.sizeBytes)) {
         if (col.whole)
             throw doesNotFit(utf8, col.name.toStdString(), size_t(col.sizeBytes));
-        utf8 = cutToWholeCharacters(utf8, size_t(col.sizeBytes));
+        return cutToWholeCharacters(utf8, size_t(col.sizeBytes));
     }
+    return utf8;
+}
+
+void RowSet::checkText(int column, std::string_view utf8) const
+{
+    char integerText[24];
+    keptText(columns_[size_t(column)], utf8, integerText);
+}
+
+void RowSet::storeText(int row, int column, std::string_view utf8)
+{
+    char integerText[24];   // an integer column keeps the value's decimal text
+    const std::optional<std::string_view> kept = keptText(columns_[size_t(column)], utf8, integerText);
+    if (!kept) {
+        cell(row, column) = Cell{kNull, kNull};
+        return;
+    }
+    utf8 = *kept;
 
     if (utf8.empty()) {
         cell(row, column) = Cell{0, 0};
@@ -585,10 +643,20 @@ void RowSet::takeRowsFrom(RowSet& other)
     bigTexts_.swap(other.bigTexts_);
     std::swap(rowCount_, other.rowCount_);
     other.cells_.clear();
-    // The cells of the rows replaced are kept too, for the next staging copy.
-    if (other.cells_.capacity() > spareCells_.capacity())
+    // The memory of the rows replaced is kept for the next staging copy, up to what these
+    // rows hold: a next load of the same size needs no more.
+    if (other.cells_.capacity() > spareCells_.capacity() && other.cells_.capacity() <= cells_.capacity())
         spareCells_.swap(other.cells_);
+    std::vector<Cell>().swap(other.cells_);
+    if (spareCells_.capacity() > cells_.capacity())
+        std::vector<Cell>().swap(spareCells_);
     keepAsSpare(other.chunks_);
+    std::size_t held = 0;
+    for (const Chunk& chunk : chunks_)
+        held += chunk.capacity;
+    while (spareChunks_.size() * kChunkSize > held)
+        spareChunks_.pop_back();
+    releaseSpareLater();
     other.bigTexts_.clear();
     other.visible_.clear();
     other.rowCount_ = 0;

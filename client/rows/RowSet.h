@@ -73,8 +73,17 @@ public:
     int columnIndex(QStringView name) const;
 
     // Rows.
-    void clear();                 // removes every row, keeps the columns
-    void reserveRows(int rows);   // room for that many rows (a loader that knows its count)
+    // Removes every row, keeps the columns. The text memory of the rows removed is kept as
+    // spare memory for the rows that follow (a reload fills the pages it already has), and
+    // given back after a while when no rows take it.
+    void clear();
+    // Room for that many rows (a loader that knows its count); a row set without rows also
+    // gives back the cell memory it holds beyond that.
+    void reserveRows(int rows);
+    // Gives back the spare memory: what clear() and takeRowsFrom keep and the rows since have
+    // not taken (a loader calls it when its rows are in, so a shorter list holds no more
+    // memory than it needs).
+    void releaseSpareMemory();
     // Room for about that many bytes of text when the row set holds none yet (a loader that
     // knows its answer's size), so that the first texts do not outgrow small blocks.
     void reserveText(std::size_t bytes);
@@ -83,8 +92,7 @@ public:
     {
         // The common case of a loader inside a batch, inline: room reserved, nothing to post.
         if (!editing_ && cells_.capacity() - cells_.size() >= columns_.size()) {
-            for (std::size_t c = 0; c < columns_.size(); ++c)
-                cells_.push_back(Cell{kNull, kNull});
+            cells_.resize(cells_.size() + columns_.size());   // null cells
             editing_ = true;
             current_ = rowCount_;
             eof_ = false;
@@ -116,6 +124,9 @@ public:
     void setText(QStringView columnName, std::string_view utf8);
     void setText(QStringView columnName, const QString& text);
     void setNull(int column);
+    // Throws the LoadError that setText would throw for this text in this column, and stores
+    // nothing: a loader that must know a whole answer converts before it changes any row.
+    void checkText(int column, std::string_view utf8) const;
     // setText for the rows a loader appends, when it fills many: between texts the arena's
     // write position stays here rather than in the row set, and a text that fits its column
     // and the arena's current block is stored inline. Anything else goes through setText;
@@ -182,8 +193,9 @@ public:
     // other is left empty. The columns stay as they are: the other's must match them in number
     // and order, and its cells must already hold what these columns keep (texts cut to their
     // size, integers as decimal texts), as a staging copy declared from this one's does.
-    // The last visible row becomes current, as after appending the rows one by one. The text
-    // memory of the rows replaced is kept as spare memory.
+    // The last visible row becomes current, as after appending the rows one by one. The memory
+    // of the rows replaced is kept as spare memory, up to what the new rows hold (what a next
+    // load of the same size needs), and given back after a while when no load takes it.
     // Throws std::invalid_argument when the column counts differ or either row set is editing.
     void takeRowsFrom(RowSet& other);
     // Takes the other row set's spare memory for texts and cells (what clear() and takeRowsFrom
@@ -247,17 +259,19 @@ private:
         int sizeBytes;
         bool whole = false;   // a longer text is refused, not cut
     };
-    // A cell is an offset into the arena and a length; kNull marks a null cell.
-    // Long texts live in bigTexts_ (the length is kBig, the offset indexes bigTexts_).
-    struct Cell {
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
     static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    // A cell is an offset into the arena and a length; kNull marks a null cell (a new cell is
+    // null). Long texts live in bigTexts_ (the length is kBig, the offset indexes bigTexts_).
+    struct Cell {
+        std::uint32_t offset = kNull;
+        std::uint32_t length = kNull;
+    };
     static constexpr std::uint32_t kBig = 0x80000000u;
     static constexpr int kChunkBits = 20;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
 
+    void timerEvent(QTimerEvent* event) override;
+    void releaseSpareLater();
     void appendRow();
     void postRow();
     Cell& cell(int row, int column) { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
@@ -265,6 +279,9 @@ private:
     { return cells_[size_t(row) * columns_.size() + size_t(column)]; }
     int requireColumn(QStringView name) const;
     void storeText(int row, int column, std::string_view utf8);
+    // What a column keeps of a text: nullopt for null, or throws LoadError (see setText).
+    static std::optional<std::string_view> keptText(const Column& column, std::string_view utf8,
+                                                    char (&integerText)[24]);
     void beginChange();
     void endChange();
     void notifyCurrent();
@@ -287,6 +304,7 @@ private:
     void keepAsSpare(std::vector<Chunk>& chunks);   // empties chunks, keeping the full ones
     std::vector<Chunk> spareChunks_;                // full chunks kept by clear()
     std::vector<Cell> spareCells_;                  // cells kept by takeRowsFrom (empty)
+    int spareTimer_ = 0;                            // gives the spare memory back when it fires
     std::vector<std::string> bigTexts_;
     int rowCount_ = 0;
     bool editing_ = false;
@@ -309,11 +327,20 @@ public:
     NewRowTexts& operator=(const NewRowTexts&) = delete;
 
     void begin() { row_ = rows_.cells_.data() + std::size_t(rows_.rowCount_) * rows_.columns_.size(); }
-    void set(int column, std::string_view utf8)
+    // readableEnd, when given, is where the memory the text stands in ends: a short text is
+    // then copied as one block of fixed size, whatever its length (the bytes copied past it
+    // land in the free part of the block and are overwritten by the next texts).
+    void set(int column, std::string_view utf8, const char* readableEnd = nullptr)
     {
         const std::size_t length = utf8.size();
         if (length - 1 < inlineLimit_[std::size_t(column)] && length <= room_) {
-            row_[column] = storeInline(utf8);
+            if (length <= kBlindCopy && room_ >= kBlindCopy && readableEnd
+                && std::size_t(readableEnd - utf8.data()) >= kBlindCopy) {
+                std::memcpy(write_, utf8.data(), kBlindCopy);
+                row_[column] = advance(length);
+            } else {
+                row_[column] = storeInline(utf8);
+            }
             return;
         }
         flush();
@@ -331,14 +358,19 @@ public:
     void setSame(int column, int from) { row_[column] = row_[from]; }
 
 private:
+    static constexpr std::size_t kBlindCopy = 32;
+
     // Appends the text, which fits the room left, to the current block.
     Cell storeInline(std::string_view utf8)
     {
-        const std::size_t length = utf8.size();
-        char* write = write_;
-        copyShort(write, utf8.data(), length);
+        copyShort(write_, utf8.data(), utf8.size());
+        return advance(utf8.size());
+    }
+    // The cell of the text of that length just written at the write position.
+    Cell advance(std::size_t length)
+    {
         const Cell stored{offset_, std::uint32_t(length)};
-        write_ = write + length;
+        write_ += length;
         offset_ += std::uint32_t(length);
         room_ -= length;
         return stored;

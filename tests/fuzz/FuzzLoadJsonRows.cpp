@@ -1,8 +1,9 @@
 // Loads arbitrary bytes as an answer into a small row set. The first byte picks the options.
 // Checked: no crash or sanitizer report; the load equals the whole parse's load of the same
 // answer (rows, result, error text); a failure is a LoadError; an answer that is not a
-// JSON array (numbers beyond the parser's range aside) changes nothing; a load leaves exactly its elements, every text within its size
-// and whole UTF-8 letters.
+// JSON array (numbers beyond the parser's range aside) changes nothing, nor does any failure
+// of a load that is all or nothing; a load leaves exactly its elements, every text within its
+// size and whole UTF-8 letters.
 #include "backend/LoadJsonRows.h"
 #include "rows/RowSet.h"
 
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.alsoInto = {{QStringLiteral("b"), QStringLiteral("nro")}};
         options.fixed = {{QStringLiteral("n"), QStringLiteral("7")}};
     }
+    options.allOrNothing = (selector & 64) != 0;
 
     // What a separate parse says about the answer.
     simdjson::dom::parser parser;
@@ -107,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const LoadError& e) {
         error = e.what();
-        if (!isArray && !numberBeyondParser)
+        if ((!isArray && !numberBeyondParser) || options.allOrNothing)
             require(dump(rows) == before);
     }
     require(error == referenceError && loaded.has_value() == referenceResult.has_value());

@@ -19,30 +19,25 @@ ReportLoad failed(const std::exception& error)
 
 ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 {
-    RowSet staging;
-    staging.addColumnsOf(target);
-    staging.takeSpareMemoryFrom(target);
+    // The loader itself replaces the target's rows only when the whole answer converted (one
+    // staging, its own), so a failure leaves them as they were.
     LoadOptions options = rules.options;
-    options.clearing = LoadOptions::Clearing::Always;   // the staging copy starts empty anyway
-    const LoadResult result = LoadJsonRows(answer, staging, rules.keys, options);
+    options.allOrNothing = true;
+    const LoadResult result = LoadJsonRows(answer, target, rules.keys, options);
 
     ReportLoad load;
     if (result.outcome == LoadOutcome::StoppedByPreCheck) {
         load.outcome = isNegativo(answer) ? ReportLoad::Outcome::Refused : ReportLoad::Outcome::Empty;
         return load;
     }
-    if (staging.rowCount() == 0) {
-        if (rules.options.clearing == LoadOptions::Clearing::Always)
-            target.clear();
+    if (result.elements == 0) {
+        // "[]": the loader cleared the target under Clearing::Always and kept it otherwise
         load.outcome = ReportLoad::Outcome::Empty;
         return load;
     }
-    // Every value converted: the staged rows become the target's, as one reset of its views.
-    // The cells already hold what the target's columns keep, so they move over as they are.
     load.outcome = ReportLoad::Outcome::Loaded;
-    load.rows = staging.rowCount();
+    load.rows = result.elements;
     load.sums = result.sums;
-    target.takeRowsFrom(staging);
     return load;
 }
 

@@ -39,9 +39,8 @@ struct ReportLoad {
     bool loaded() const { return outcome == Outcome::Loaded; }
 };
 
-// Loads an answer into the target row set through a staging copy of its columns, checking
-// every strict column's value as it is read, and replaces the target's rows only when the
-// whole answer converted and held at least one row. After a failure or a
+// Loads an answer into the target row set, checking every strict column's value, and
+// replaces the target's rows only when the whole answer converted and held at least one row. After a failure or a
 // refusal the target keeps its rows; after "[]" it is cleared only under Clearing::Always.
 // Failures of the load (not JSON, a refused value, a key map naming no column) come back as
 // the Failed outcome, never as an exception.

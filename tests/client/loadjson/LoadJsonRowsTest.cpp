@@ -179,6 +179,37 @@ TEST(LoadJsonRows, NumbersRowsFromOneAcrossEveryCarry)
         ASSERT_EQ(rows.utf8(r, 3), std::to_string(r + 1));
 }
 
+// A reload fills the memory the rows already hold, and after a load the rows hold no more
+// than the new rows need: the usual answer (one pass) and one the whole parse reads.
+TEST(LoadJsonRows, AReloadReusesTheRowsMemoryAndAShorterListGivesItBack)
+{
+    const auto answer = [](int count, const char* extra) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ",{\"ci\":\"" : "{\"ci\":\"") + std::to_string(1000000 + i) + "-ñandú\"" + extra + "}";
+        return text + "]";
+    };
+    for (const char* extra : {"", R"(,"otro":[1])"}) {   // the second is not flat: the whole parse reads it
+        SCOPED_TRACE(*extra ? "whole parse" : "one pass");
+        RowSet rows;
+        prepare(rows);
+        const std::string large = answer(60000, extra);
+        const auto load = [&](const std::string& text) {
+            LoadJsonRows(QByteArrayView(text.data(), qsizetype(text.size())), rows, keyMap);
+        };
+        load(large);
+        const std::size_t loaded = rows.allocatedBytes();
+        load(large);
+        EXPECT_LE(rows.allocatedBytes(), loaded);
+        ASSERT_EQ(rows.rowCount(), 60000);
+        EXPECT_EQ(rows.text(59999, 1), u"1059999-ñandú"_s);
+
+        load(answer(100, extra));
+        EXPECT_LT(rows.allocatedBytes(), loaded / 20);
+        EXPECT_EQ(rows.text(99, 1), u"1000099-ñandú"_s);
+    }
+}
+
 TEST(LoadJsonRows, RefusesAnOversizedAnswerAndAKeyMapWithoutItsColumn)
 {
     RowSet rows;
@@ -362,11 +393,10 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
 
 using Loader = LoadResult (*)(QByteArrayView, RowSet&, const KeyMap&, const LoadOptions&);
 
-// Loads the answer into a row set with text, unlimited, integer, strict, second and fixed
-// columns, over one old row; filtered on request (rows whose "a" is not "x").
-Outcome loadWith(Loader load, std::string_view answer, bool filtered)
+// A row set with text, unlimited, integer, strict, second and fixed columns, holding one old
+// row; filtered on request (rows whose "a" is not "x").
+void prepareWithOldRow(RowSet& rows, bool filtered)
 {
-    RowSet rows;
     rows.addTextColumn(u"a"_s, 5);
     rows.addTextColumn(u"b"_s, 0);
     rows.addIntegerColumn(u"n"_s);
@@ -381,6 +411,13 @@ Outcome loadWith(Loader load, std::string_view answer, bool filtered)
         rows.setFilter([](const RowSet& set, int row) { return set.utf8(row, 0) != "x"; });
         rows.setFiltered(true);
     }
+}
+
+// Loads the answer into the row set of prepareWithOldRow.
+Outcome loadWith(Loader load, std::string_view answer, bool filtered, bool allOrNothing)
+{
+    RowSet rows;
+    prepareWithOldRow(rows, filtered);
     Outcome out;
     QObject::connect(&rows, &RowSet::reset, [&] { ++out.resets; });
     const KeyMap keys = {{u"a"_s, u"a"_s}, {u"b"_s, u"b"_s}, {u"n"_s, u"n"_s}, {u"m"_s, u"m"_s},
@@ -390,6 +427,7 @@ Outcome loadWith(Loader load, std::string_view answer, bool filtered)
     options.strict = {{u"m"_s, -1000, 1000000}};
     options.alsoInto = {{u"a"_s, u"a2"_s}};
     options.fixed = {{u"f"_s, u"1e"_s}};
+    options.allOrNothing = allOrNothing;
     try {
         const LoadResult result = load(QByteArrayView(answer.data(), qsizetype(answer.size())), rows, keys, options);
         out.outcome = result.outcome;
@@ -404,12 +442,23 @@ Outcome loadWith(Loader load, std::string_view answer, bool filtered)
     return out;
 }
 
+// The same for both ways of reading, with and without allOrNothing; with it, a failure leaves
+// the old row as it was.
 void expectSameLoad(std::string_view answer)
 {
     for (const bool filtered : {false, true}) {
-        const Outcome whole = loadWith(LoadJsonRowsWholeParse, answer, filtered);
-        const Outcome either = loadWith(LoadJsonRows, answer, filtered);
-        ASSERT_EQ(either, whole) << "answer: " << answer << (filtered ? " (filtered)" : "");
+        for (const bool allOrNothing : {false, true}) {
+            const Outcome whole = loadWith(LoadJsonRowsWholeParse, answer, filtered, allOrNothing);
+            const Outcome either = loadWith(LoadJsonRows, answer, filtered, allOrNothing);
+            ASSERT_EQ(either, whole) << "answer: " << answer << (filtered ? " (filtered)" : "")
+                                     << (allOrNothing ? " (all or nothing)" : "");
+            if (allOrNothing && !either.error.empty()) {
+                RowSet old;
+                prepareWithOldRow(old, filtered);
+                ASSERT_EQ(either.rows, dump(old)) << "answer: " << answer;
+                ASSERT_EQ(either.resets, 0) << "answer: " << answer;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "report/Fonts.h"
 #include "report/Paginate.h"
+#include "report/TextWrap.h"
 
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -355,3 +356,34 @@ TEST(Fonts, ArialAndArialNarrowDrawWithTheirMetricTwins)
 }
 
 }  // namespace
+
+// A text is cut where its longest prefix of whole characters that fits ends, whatever the
+// characters' own advances suggest: found here by measuring every prefix.
+TEST(TextWrap, CutKeepsTheLongestPrefixOfWholeCharactersThatFits)
+{
+    const QFontMetricsF& fm = referenceMetrics(FontSpec{});
+    TextMeasure measure(fm);
+    const QString texts[] = {
+        QStringLiteral("APELLIDO SEGUNDO NOMBRE COMPLETO DEL BECARIO 1234"),
+        QStringLiteral("AVATAR Tú y él: ñandú, pingüino; WAWA LTA"),
+        QStringLiteral("6001234"),
+        QStringLiteral("ab\U0001F600\U0001F600cd\U0001F600"),
+        QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+        QStringLiteral("W"),
+    };
+    for (const QString& text : texts) {
+        for (const double width : {0.0, 4.0, 9.0, 30.0, 61.5, 120.0, 200.0, 1000.0}) {
+            qsizetype expected = 0;
+            if (fm.horizontalAdvance(text) <= width) {
+                expected = text.size();
+            } else {
+                for (qsizetype n = 1; n < text.size(); ++n)
+                    if (!text[n - 1].isHighSurrogate() && fm.horizontalAdvance(text.left(n)) <= width)
+                        expected = n;
+            }
+            EXPECT_EQ(cutToWidth(text, width, measure), text.left(expected))
+                << text.toStdString() << " in " << width;
+        }
+        EXPECT_EQ(measure.advance(text), fm.horizontalAdvance(text));
+    }
+}

@@ -450,3 +450,34 @@ TEST(RowSet, TextColumnsFromATableKeepItsOrderAndSizes)
     EXPECT_EQ(rows.columnSize(2), 0);
     EXPECT_EQ(rows.columnSize(3), 5);
 }
+
+// The memory of rows replaced is kept for a next load of the same size, no more, and given
+// back on request.
+TEST(RowSet, SpareMemoryKeptAfterTakingRowsIsBoundedByTheNewRows)
+{
+    const auto staged = [](int count) {
+        auto rows = std::make_unique<RowSet>();
+        rows->addTextColumn(u"codigo"_s, 20);
+        for (int i = 0; i < count; ++i) {
+            rows->append();
+            rows->setText(0, u"código-"_s + QString::number(i));
+            rows->post();
+        }
+        return rows;
+    };
+    RowSet target;
+    target.addTextColumn(u"codigo"_s, 20);
+    target.takeRowsFrom(*staged(100000));
+    const std::size_t large = target.allocatedBytes();
+    target.takeRowsFrom(*staged(100000));
+    EXPECT_LE(target.allocatedBytes(), 2 * large);   // the old rows kept for the next load
+    target.takeRowsFrom(*staged(10));
+    EXPECT_LT(target.allocatedBytes(), large / 100);  // a short list keeps no large spare
+    EXPECT_EQ(target.text(9, 0), u"código-9"_s);
+
+    target.takeRowsFrom(*staged(100000));
+    target.takeRowsFrom(*staged(100000));
+    target.releaseSpareMemory();
+    EXPECT_LE(target.allocatedBytes(), large);
+    EXPECT_EQ(target.rowCount(), 100000);
+}
