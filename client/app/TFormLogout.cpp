@@ -53,11 +53,11 @@ struct ShellPage {
     int index;
 };
 const ShellPage kShellPages[] = {
-    {TFormLogout::TabSheetInicio, 0},
-    {TFormLogout::TabSheetRoles, 1},
-    {TFormLogout::TabSheetRecoperarContrasena, 3},
-    {TFormLogout::TabSheetRegistroEntregaProducto, 4},
-    {TFormLogout::TabSheetCambiarContrasena, 5},
+    {TFormLogout::TabSheetInicio, mainPage::inicio},
+    {TFormLogout::TabSheetRoles, mainPage::roles},
+    {TFormLogout::TabSheetRecoperarContrasena, mainPage::recuperarContrasena},
+    {TFormLogout::TabSheetRegistroEntregaProducto, mainPage::registroEntregaProducto},
+    {TFormLogout::TabSheetCambiarContrasena, mainPage::cambiarContrasena},
 };
 
 // The property that holds a page's index in PageControl1.
@@ -371,12 +371,13 @@ void TFormLogout::SpeedButton5Click()
                 work.enter([] {});
             return;
         }
-        if (!page(work.objectName))
+        const QString name = work.objectName();
+        if (!page(name))
             return;
-        const auto show = [this, &work] {
+        const auto show = [this, &work, &name] {
             if (work.captionIsUser)
                 setWindowTitle(Usuario);
-            showPage(work.objectName);
+            showPage(name);
         };
         if (work.enter)
             work.enter(show);
