@@ -1,7 +1,6 @@
 #include "app/TFormLogout.h"
 #include "ui_TFormLogout.h"
 
-#include "admin/TFormAdministracion.h"
 #include "app/Artwork.h"
 #include "app/LoginAnswer.h"
 #include "app/WindowTable.h"
@@ -336,8 +335,6 @@ void TFormLogout::SpeedButton1Click()
         loginState().Perfiles = granted.perfiles;
         if (granted.idUsuario)
             IdUsuario = *granted.idUsuario;
-        // The administration window keeps its own copy: announcements carry this user's id.
-        FormAdministracion().IdUsuario = IdUsuario;
         Usuario = nombre;
         ui->Edit3->setText(nombre);
         ui->ComboBox1->setCurrentIndex(granted.perfiles.isEmpty() ? -1 : 0);
