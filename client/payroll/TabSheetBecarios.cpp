@@ -128,8 +128,7 @@ void TabSheetBecarios::ToolButton5Click()
 {
     TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
     search.setHoldersTarget(becarios_.get());
-    search.Estado = 2;
-    search.findChild<QLineEdit*>(u"EditGestion"_s)->clear();
+    search.prepareSearch(2);
     dialogs().showModal(&search);
 }
 

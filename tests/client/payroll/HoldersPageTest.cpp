@@ -321,6 +321,9 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
         return search->result();
     });
     EXPECT_FALSE(child<QToolButton>(&page, "ToolButton5")->isHidden());
+    // Left by an earlier folder search: the holders search readies its own mode and year.
+    FormBuscarFacultadTipoGestion().Estado = 1;
+    child<QLineEdit>(&FormBuscarFacultadTipoGestion(), "EditGestion")->setText(u"1999"_s);
     child<QToolButton>(&page, "ToolButton5")->click();
     EXPECT_TRUE(dialogs.modalScripts.empty());
     EXPECT_EQ(holdersPage().MemDatasetBecarios().rowCount(), int(expected.count("\"id\"")));
