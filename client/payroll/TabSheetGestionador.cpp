@@ -16,6 +16,7 @@
 #include "payroll/TFormReporteGeneral.h"
 #include "report/Logo.h"
 #include "report/loader/ListLoad.h"
+#include "report/loader/PayrollLines.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -136,7 +137,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"imprimirTicket"_s, u"Tick"_s, 36, programIcon(Image::Imprimir), u"Permite imprimir reporte de ticket"_s,
                      [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              ImprimirTicket(rows_->text(field::idPlanilla));
                          else
                              dialogs().message(kNoProcesada);
@@ -144,7 +145,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"imprimirDetalleMes"_s, u"Pag."_s, 36, programIcon(Image::DetalleMes),
                      u"Permite imprimir reporte General de los que pagaron valorados"_s, [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              ImprimirDetalleMes(rows_->text(field::idPlanilla), estado);
                          else
                              dialogs().message(kNoProcesada);
@@ -156,7 +157,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"estadisticaPorFacultadFecha"_s, u"GeTic"_s, 36, programIcon(Image::Estadistica), QString(),
                      [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              EstadisticaFacultadDias(rows_->text(field::idPlanilla));
                          else
                              dialogs().message(kNoProcesada);
