@@ -6,12 +6,9 @@
 #include "ui/LoginState.h"
 #include "ui/Profiles.h"
 
-using namespace Qt::StringLiterals;
-
 WorkPage administradorWorkPage()
 {
     WorkPage p;
-    p.objectName = u"TFormAdministracion"_s;
     p.profile = profiles::administrador;
     p.enter = [](const std::function<void()>&) {
         AbrirAdministracion(loginState().Usuario, loginState().IdUsuario);
@@ -22,7 +19,6 @@ WorkPage administradorWorkPage()
 WorkPage comunicadorWorkPage()
 {
     WorkPage p;
-    p.objectName = u"TFormDetalleComunicado"_s;
     p.profile = profiles::comunicador;
     p.enter = [](const std::function<void()>&) { dialogs().showModal(&FormDetalleComunicado()); };
     return p;

@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Application.h"
 #include "ui/Guard.h"
+#include "ui/LoginState.h"
 #include "ui/Showing.h"
 #include "ui/WindowRegistry.h"
 
@@ -19,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFormAdministracion::TFormAdministracion(QWidget* parent) : QDialog(parent), ui(new Ui::TFormAdministracion)
+TFormAdministracion::TFormAdministracion(QWidget* parent)
+    : QDialog(parent), IdUsuario(loginState().IdUsuario), ui(new Ui::TFormAdministracion)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -109,6 +111,5 @@ void AbrirAdministracion(const QString& usuario, qint32 idUsuario)
     TFormAdministracion& window = FormAdministracion();
     window.setWindowTitle(u"Administrador del KEM - "_s + usuario + u" ["_s + QString::number(idUsuario) + u']');
     window.NombreUsuario = usuario;
-    window.IdUsuario = idUsuario;
     dialogs().showModal(&window);
 }

@@ -17,9 +17,10 @@ public:
     explicit TFormAdministracion(QWidget* parent = nullptr);
     ~TFormAdministracion() override;
 
-    // The logged-in user (set at every login and by the profile choice); the announcements
-    // are written in the name of IdUsuario.
-    qint32 IdUsuario = 0;
+    // The logged-in user: IdUsuario is the shared login state's (ui/LoginState.h), so it
+    // follows every login; the announcements are written in its name. NombreUsuario is
+    // set by the profile choice.
+    qint32& IdUsuario;
     QString NombreUsuario;
 
     void UsuariosClick();
@@ -40,5 +41,5 @@ private:
 TFormAdministracion& FormAdministracion();
 
 // The ADMINISTRADOR profile: caption "Administrador del KEM - <user> [<id>]", the user's
-// name and id, shown modally over the profile page.
+// name, shown modally over the profile page.
 void AbrirAdministracion(const QString& usuario, qint32 idUsuario);

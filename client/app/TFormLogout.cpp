@@ -1,7 +1,6 @@
 #include "app/TFormLogout.h"
 #include "ui_TFormLogout.h"
 
-#include "admin/TFormAdministracion.h"
 #include "app/Artwork.h"
 #include "app/LoginAnswer.h"
 #include "app/WindowTable.h"
@@ -53,11 +52,11 @@ struct ShellPage {
     int index;
 };
 const ShellPage kShellPages[] = {
-    {TFormLogout::TabSheetInicio, 0},
-    {TFormLogout::TabSheetRoles, 1},
-    {TFormLogout::TabSheetRecoperarContrasena, 3},
-    {TFormLogout::TabSheetRegistroEntregaProducto, 4},
-    {TFormLogout::TabSheetCambiarContrasena, 5},
+    {TFormLogout::TabSheetInicio, mainPage::inicio},
+    {TFormLogout::TabSheetRoles, mainPage::roles},
+    {TFormLogout::TabSheetRecoperarContrasena, mainPage::recuperarContrasena},
+    {TFormLogout::TabSheetRegistroEntregaProducto, mainPage::registroEntregaProducto},
+    {TFormLogout::TabSheetCambiarContrasena, mainPage::cambiarContrasena},
 };
 
 // The property that holds a page's index in PageControl1.
@@ -336,8 +335,6 @@ void TFormLogout::SpeedButton1Click()
         loginState().Perfiles = granted.perfiles;
         if (granted.idUsuario)
             IdUsuario = *granted.idUsuario;
-        // The administration window keeps its own copy: announcements carry this user's id.
-        FormAdministracion().IdUsuario = IdUsuario;
         Usuario = nombre;
         ui->Edit3->setText(nombre);
         ui->ComboBox1->setCurrentIndex(granted.perfiles.isEmpty() ? -1 : 0);
@@ -371,12 +368,13 @@ void TFormLogout::SpeedButton5Click()
                 work.enter([] {});
             return;
         }
-        if (!page(work.objectName))
+        const QString name = work.objectName();
+        if (!page(name))
             return;
-        const auto show = [this, &work] {
+        const auto show = [this, &work, &name] {
             if (work.captionIsUser)
                 setWindowTitle(Usuario);
-            showPage(work.objectName);
+            showPage(name);
         };
         if (work.enter)
             work.enter(show);

@@ -35,12 +35,13 @@ public:
     QString& Usuario;
     bool& Procesando;
 
-    // The shell's own pages of PageControl1 (the work pages are in app/WindowTable.cpp).
-    static const QString TabSheetInicio;                    // 0: login
-    static const QString TabSheetRoles;                     // 1: profile choice
-    static const QString TabSheetRecoperarContrasena;       // 3: recovery request
-    static const QString TabSheetRegistroEntregaProducto;   // 4: no action selects it
-    static const QString TabSheetCambiarContrasena;         // 5: password change
+    // The shell's own pages of PageControl1 (their indexes and the work pages' are the
+    // mainPage list of ui/WorkPage.h).
+    static const QString TabSheetInicio;                    // login
+    static const QString TabSheetRoles;                     // profile choice
+    static const QString TabSheetRecoperarContrasena;       // recovery request
+    static const QString TabSheetRegistroEntregaProducto;   // no action selects it
+    static const QString TabSheetCambiarContrasena;         // password change
 
     QStackedWidget* PageControl1() const;
     // The page with that objectName, or null when it is not built.

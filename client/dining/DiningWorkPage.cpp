@@ -3,13 +3,10 @@
 #include "dining/TabSheet1Comedor.h"
 #include "ui/Profiles.h"
 
-using namespace Qt::StringLiterals;
-
 WorkPage diningWorkPage()
 {
     WorkPage p;
-    p.objectName = u"TabSheet1Comedor"_s;
-    p.index = 8;
+    p.index = mainPage::comedor;
     p.profile = profiles::comedor;
     p.captionIsUser = true;
     p.page = [] { return &diningPage(); };

@@ -42,6 +42,21 @@ void TFormParametroImpresionDigitalizacion::SpeedButton1Click()
     ImprimirDetalleDigitalizacion();
 }
 
+bool TFormParametroImpresionDigitalizacion::fechasValidas() const
+{
+    return datesAreValid({ui->DateTimePicker1, ui->DateTimePicker2});
+}
+
+QDate TFormParametroImpresionDigitalizacion::fechaInicio() const
+{
+    return ui->DateTimePicker1->date();
+}
+
+QDate TFormParametroImpresionDigitalizacion::fechaFin() const
+{
+    return ui->DateTimePicker2->date();
+}
+
 void TFormParametroImpresionDigitalizacion::SpeedButton2Click()
 {
     reject();
@@ -55,12 +70,10 @@ TFormParametroImpresionDigitalizacion& FormParametroImpresionDigitalizacion()
 void ImprimirDetalleDigitalizacion()
 {
     const TFormParametroImpresionDigitalizacion& window = FormParametroImpresionDigitalizacion();
-    auto* desde = window.findChild<DatePicker*>(u"DateTimePicker1"_s);
-    auto* hasta = window.findChild<DatePicker*>(u"DateTimePicker2"_s);
-    if (!datesAreValid({desde, hasta}))
+    if (!window.fechasValidas())
         return;
-    const QDate fechaInicio = desde->date();
-    const QDate fechaFin = hasta->date();
+    const QDate fechaInicio = window.fechaInicio();
+    const QDate fechaFin = window.fechaFin();
     const QString inicio = fechaInicio.toString(u"yyyy-MM-dd"_s);
     const QString fin = fechaFin.toString(u"yyyy-MM-dd"_s);
     TFormImprimirDetalleDigitalizacion& report = FormImprimirDetalleDigitalizacion();

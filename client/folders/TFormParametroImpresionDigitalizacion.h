@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 namespace Ui { class TFormParametroImpresionDigitalizacion; }
@@ -12,6 +13,11 @@ class TFormParametroImpresionDigitalizacion : public QDialog {
 public:
     explicit TFormParametroImpresionDigitalizacion(QWidget* parent = nullptr);
     ~TFormParametroImpresionDigitalizacion() override;
+
+    // Whether both boxes hold dates; one that does not is marked (ui/DatePicker.h).
+    bool fechasValidas() const;
+    QDate fechaInicio() const;
+    QDate fechaFin() const;
 
     void SpeedButton1Click();
     void SpeedButton2Click();

@@ -3,13 +3,10 @@
 #include "payroll/TabSheetGestionador.h"
 #include "ui/Profiles.h"
 
-using namespace Qt::StringLiterals;
-
 WorkPage payrollWorkPage()
 {
     WorkPage p;
-    p.objectName = u"TabSheetGestionador"_s;
-    p.index = 7;
+    p.index = mainPage::gestionador;
     p.profile = profiles::responsableKem;
     p.captionIsUser = false;
     p.page = [] { return &payrollPage(); };

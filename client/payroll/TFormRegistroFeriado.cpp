@@ -38,6 +38,11 @@ void TFormRegistroFeriado::prepareForNew()
     ui->Edit1->clear();
 }
 
+bool TFormRegistroFeriado::fechaValida() const
+{
+    return datesAreValid({ui->DateTimePicker1});
+}
+
 QString TFormRegistroFeriado::fechaFeriado() const
 {
     return ui->DateTimePicker1->date().toString(u"yyyy-MM-dd"_s);
@@ -69,7 +74,7 @@ void GrabarRegistroFeriado()
 {
     TFormRegistroFeriado& form = FormRegistroFeriado();
     // A date that is no date keeps the window open and sends nothing.
-    if (!datesAreValid({form.findChild<DatePicker*>(u"DateTimePicker1"_s)}))
+    if (!form.fechaValida())
         return;
     QByteArray answer;
     const bool posted = showingOwnText([&] {

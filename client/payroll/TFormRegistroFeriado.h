@@ -14,6 +14,8 @@ public:
 
     // Today's date and an empty description, as each registration starts.
     void prepareForNew();
+    // Whether the date box holds a date; one that does not is marked (ui/DatePicker.h).
+    bool fechaValida() const;
     // The date as it is sent: "yyyy-MM-dd".
     QString fechaFeriado() const;
     QString descripcionFeriado() const;

@@ -6,9 +6,8 @@
 #include "dining/TFormDetalleFechaHoraTalonario.h"
 #include "dining/TFormImprimirDetalleComedor.h"
 #include "dining/TFormImprimirTicket.h"
-#include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "payroll/EstadisticaFacultadDias.h"
-#include "payroll/RLReportBecarios.h"
+#include "payroll/TabSheetBecarios.h"
 #include "payroll/TFormDetallePlanillaparaBanco.h"
 #include "payroll/TFormDetalleTotalPlanilla.h"
 #include "payroll/TFormFeriado.h"
@@ -17,6 +16,7 @@
 #include "payroll/TFormReporteGeneral.h"
 #include "report/Logo.h"
 #include "report/loader/ListLoad.h"
+#include "report/loader/PayrollLines.h"
 #include "rows/DataGrid.h"
 #include "rows/RowSet.h"
 #include "ui/Dialogs.h"
@@ -30,8 +30,6 @@
 
 #include <QKeyEvent>
 #include <QLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -70,44 +68,6 @@ const RowSet::TextColumn kFields[] = {
     {field::mes, 20},
 };
 
-// The holders row set's fields, each named once.
-namespace becario {
-const QString numero = u"numero"_s;
-const QString nombreCompleto = u"nombreCompleto"_s;
-const QString ci = u"ci"_s;
-const QString kem = u"kem"_s;
-const QString facultad = u"facultad"_s;
-const QString renovante = u"renovante"_s;
-const QString estadoPostulacion = u"estadoPostulacion"_s;
-const QString fechaInicial = u"fechaInicial"_s;
-const QString fechaFinal = u"fechaFinal"_s;
-const QString id = u"id"_s;
-const QString celular = u"celular"_s;
-const QString telefono = u"telefono"_s;
-const QString modalidad = u"modalidad"_s;
-const QString cuenta = u"cuenta"_s;
-const QString forma = u"forma"_s;
-const QString operacion = u"operacion"_s;
-const QString carrera = u"carrera"_s;
-const QString gestion = u"gestion"_s;
-const QString glosa = u"glosa"_s;
-} // namespace becario
-
-// The holders columns and their sizes in bytes.
-const RowSet::TextColumn kBecarioFields[] = {
-    {becario::numero, 10},         {becario::nombreCompleto, 200},     {becario::ci, 20},
-    {becario::kem, 20},            {becario::facultad, 200},           {becario::renovante, 50},
-    {becario::estadoPostulacion, 100}, {becario::fechaInicial, 50},    {becario::fechaFinal, 50},
-    {becario::id, 30},             {becario::celular, 50},             {becario::telefono, 50},
-    {becario::modalidad, 100},     {becario::cuenta, 100},             {becario::forma, 100},
-    {becario::operacion, 100},     {becario::carrera, 150},            {becario::gestion, 5},
-    {becario::glosa, 255},
-};
-
-// The holders columns the filter looks into; any other selected column lets every row pass.
-const QStringList kFiltrables{becario::cuenta, becario::kem, becario::nombreCompleto, becario::fechaFinal,
-                              becario::fechaInicial, becario::ci, becario::estadoPostulacion, becario::renovante};
-
 // The list answer: the members named as the columns; "negativo" and "[]" keep the rows shown.
 const report::LoadRules& planillaLoad()
 {
@@ -131,12 +91,6 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     rows_->keepWhole({field::idPlanilla, field::numeroPlanilla, field::estadoPlanilla, field::mes});
     rows_->setObjectName(u"MemDatasetPlanilla"_s);
 
-    becarios_ = std::make_unique<RowSet>();
-    becarios_->addTextColumns(kBecarioFields);
-    becarios_->keepWhole({becario::ci, becario::kem, becario::id, becario::celular, becario::telefono, becario::cuenta,
-                          becario::gestion});
-    becarios_->setObjectName(u"MemDatasetBecarios"_s);
-
     ui->setupUi(this);
 
     ui->ImageLogo->setPixmap(QPixmap::fromImage(report::logo()));
@@ -145,11 +99,6 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->ToolButton8->setIcon(programIcon(Image::NuevaPlanilla));
     ui->BitBtn4->setIcon(programIcon(Image::Calendario));
     ui->BitBtn8->setIcon(programIcon(Image::Becario));
-    ui->ToolButton5->setIcon(programIcon(Image::Buscar));
-    ui->ToolButton6->setIcon(programIcon(Image::Imprimir));
-    // The holders search: the faculty, type and year window in its holders mode fills
-    // this page's holder rows.
-    connectHandler(ui->ToolButton5, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton5Click);
 
     // DBGrid5's columns in display order, with their title hints and cell actions.
     actions_ = GridActions({
@@ -188,7 +137,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"imprimirTicket"_s, u"Tick"_s, 36, programIcon(Image::Imprimir), u"Permite imprimir reporte de ticket"_s,
                      [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              ImprimirTicket(rows_->text(field::idPlanilla));
                          else
                              dialogs().message(kNoProcesada);
@@ -196,7 +145,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"imprimirDetalleMes"_s, u"Pag."_s, 36, programIcon(Image::DetalleMes),
                      u"Permite imprimir reporte General de los que pagaron valorados"_s, [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              ImprimirDetalleMes(rows_->text(field::idPlanilla), estado);
                          else
                              dialogs().message(kNoProcesada);
@@ -208,7 +157,7 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
         actionColumn(u"estadisticaPorFacultadFecha"_s, u"GeTic"_s, 36, programIcon(Image::Estadistica), QString(),
                      [this] {
                          const QString estado = rows_->text(field::estadoPlanilla);
-                         if (estado == kProcesado || estado == kVerificado)
+                         if (payrolllines::printable(estado))
                              EstadisticaFacultadDias(rows_->text(field::idPlanilla));
                          else
                              dialogs().message(kNoProcesada);
@@ -223,48 +172,8 @@ TabSheetGestionador::TabSheetGestionador(QWidget* parent)
     ui->DBGrid5->setFont(gridFont);
     ui->PageControl2->setCurrentWidget(ui->planillas);
 
-    becarioActions_ = GridActions({
-        dataColumn(becario::numero, u"Nro."_s, 50),
-        nameColumn(becario::nombreCompleto, u"Nombre Completo"_s, 200),
-        dataColumn(becario::ci, u"C.I"_s, 80),
-        dataColumn(becario::kem, u"Cod. Kem"_s, 80),
-        nameColumn(becario::facultad, u"Facultad"_s, 200),
-        dataColumn(becario::renovante, u"Tipo"_s, 80),
-        dataColumn(becario::estadoPostulacion, u"Estado"_s, 80),
-        dataColumn(becario::fechaInicial, u"Fec. Ini."_s, 80),
-        dataColumn(becario::fechaFinal, u"Fec. Fin"_s, 80),
-        actionColumn(u"modificar"_s, u"Editar"_s, -1, programIcon(Image::Editar), QString(),
-                     [this] { abrirEdicion(); }),
-        dataColumn(becario::id, u"id"_s, -1, true),
-    });
-    ui->DBGrid4->setRowSet(becarios_.get());
-    becarioActions_.attach(ui->DBGrid4, this);
-    ui->DBGrid4->setRowHeight(32);
-    ui->DBGrid4->setAlternatingRowColors(true);
-    QPalette gridPalette = ui->DBGrid4->palette();
-    gridPalette.setColor(QPalette::AlternateBase, gridPalette.color(QPalette::ToolTipBase));
-    ui->DBGrid4->setPalette(gridPalette);
-    // The four edits show the current holder; while CI and account are being edited they
-    // stay on the holder being edited.
-    connectHandler(becarios_.get(), &RowSet::currentRowChanged, this, [this] { mostrarBecario(); });
-    connectHandler(becarios_.get(), &RowSet::rowChanged, this, [this] { mostrarBecario(); });
-    connectHandler(becarios_.get(), &RowSet::reset, this, [this] {
-        // A new load replaces the holder being edited: the edit ends without sending.
-        if (filaEditada_ >= 0 && (filaEditada_ >= becarios_->rowCount()
-                                  || becarios_->text(filaEditada_, becarios_->columnIndex(becario::id)) != idEditado_))
-            cerrarEdicion();
-        mostrarBecario();
-    });
-
-    connectHandler(ui->BitBtn8, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn8Click);
-    connectHandler(ui->ToolButton6, &QToolButton::clicked, this, &TabSheetGestionador::ToolButton6Click);
-    connectHandler(ui->Button4, &QPushButton::clicked, this, &TabSheetGestionador::Button4Click);
-    // Enter in the filter box filters, as "Filtrar" does.
-    connectHandler(ui->Edit14, &QLineEdit::returnPressed, this, &TabSheetGestionador::Button4Click);
-    connectHandler(ui->Button5, &QPushButton::clicked, this, &TabSheetGestionador::Button5Click);
-    connectHandler(ui->Button6, &QPushButton::clicked, this, &TabSheetGestionador::Button6Click);
-
     connectHandler(ui->BitBtn5, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn5Click);
+    connectHandler(ui->BitBtn8, &QToolButton::clicked, this, &TabSheetGestionador::BitBtn8Click);
     connectHandler(ui->BitBtn3, &QToolButton::clicked, this, [this] {
         if (volver_)
             volver_();
@@ -283,7 +192,7 @@ TabSheetGestionador::~TabSheetGestionador()
 }
 
 RowSet& TabSheetGestionador::MemDatasetPlanilla() const { return *rows_; }
-RowSet& TabSheetGestionador::MemDatasetBecarios() const { return *becarios_; }
+TabSheetBecarios& TabSheetGestionador::holders() const { return *ui->becarios; }
 
 void TabSheetGestionador::setVolver(std::function<void()> volver)
 {
@@ -309,15 +218,6 @@ void TabSheetGestionador::showProcesando(bool visible)
     }
 }
 
-void TabSheetGestionador::ToolButton5Click()
-{
-    TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
-    search.setHoldersTarget(becarios_.get());
-    search.Estado = 2;
-    search.findChild<QLineEdit*>(u"EditGestion"_s)->clear();
-    dialogs().showModal(&search);
-}
-
 void TabSheetGestionador::BitBtn5Click()
 {
     ui->PageControl2->setCurrentWidget(ui->planillas);
@@ -326,101 +226,6 @@ void TabSheetGestionador::BitBtn5Click()
 void TabSheetGestionador::BitBtn8Click()
 {
     ui->PageControl2->setCurrentWidget(ui->becarios);
-}
-
-void TabSheetGestionador::ToolButton6Click()
-{
-    ImprimirBecarios(*becarios_);
-}
-
-// "Filtrar": the text is looked for, letter case as typed, in the grid's selected column.
-void TabSheetGestionador::Button4Click()
-{
-    const QString texto = ui->Edit14->text();
-    if (texto.isEmpty()) {
-        dialogs().message(u"Por favor introce datos para la busqueda!!"_s);
-        ui->Edit14->setFocus();
-        return;
-    }
-    becarios_->setFiltered(false);
-    if (texto == u"%"_s)
-        return;
-    // Letter case counts in the search, whatever the row set's case option says.
-    becarios_->setFilter(selectedColumnFilter(*ui->DBGrid4, kFiltrables, [texto] { return texto; }));
-    becarios_->setFilterCaseInsensitive(true);
-    becarios_->setFiltered(true);
-}
-
-void TabSheetGestionador::DBGrid4CellClick(const QString& fieldName)
-{
-    becarioActions_.cellClicked(fieldName);
-}
-
-void TabSheetGestionador::abrirEdicion()
-{
-    if (becarios_->currentRow() < 0)
-        return;
-    filaEditada_ = becarios_->currentRow();
-    idEditado_ = becarios_->text(becario::id);
-    mostrarBecario();
-    ui->DBEdit2->setReadOnly(false);
-    ui->DBEdit3->setReadOnly(false);
-    ui->Button5->setEnabled(true);
-    ui->Button6->setEnabled(true);
-    ui->DBEdit2->setFocus();
-    ui->DBEdit2->selectAll();
-}
-
-void TabSheetGestionador::cerrarEdicion()
-{
-    filaEditada_ = -1;
-    idEditado_.clear();
-    ui->DBEdit2->setReadOnly(true);
-    ui->DBEdit3->setReadOnly(true);
-    ui->Button5->setEnabled(false);
-    ui->Button6->setEnabled(false);
-    mostrarBecario();
-}
-
-void TabSheetGestionador::mostrarBecario()
-{
-    // The edits keep what the user is typing while a holder is being edited.
-    if (filaEditada_ >= 0)
-        return;
-    const RowSet& rows = *becarios_;
-    ui->DBEdit1->setText(rows.text(becario::nombreCompleto));
-    ui->DBEdit2->setText(rows.text(becario::ci));
-    ui->DBEdit3->setText(rows.text(becario::cuenta));
-    ui->DBEdit4->setText(rows.text(becario::glosa));
-}
-
-// "Grabar": the holder being edited takes the typed CI and account once the service took
-// them; on a failure or a refusal it keeps the stored ones.
-void TabSheetGestionador::Button5Click()
-{
-    if (filaEditada_ < 0)
-        return;
-    if (!dialogs().confirm(u"Esta seguro que desea Modificar!!!"_s))
-        return;
-    const int fila = filaEditada_;
-    const QString ci = ui->DBEdit2->text();
-    const QString cuenta = ui->DBEdit3->text();
-    const bool grabado = ModificarBecario(idEditado_, ui->DBEdit1->text(), ci, cuenta);
-    filaEditada_ = -1;
-    if (grabado && fila < becarios_->rowCount()) {
-        const int actual = becarios_->currentRow();
-        becarios_->setCurrentRow(fila);
-        becarios_->setText(becario::ci, ci);
-        becarios_->setText(becario::cuenta, cuenta);
-        becarios_->setCurrentRow(actual);
-    }
-    cerrarEdicion();
-}
-
-// "Cancelar": the edits close; nothing is sent.
-void TabSheetGestionador::Button6Click()
-{
-    cerrarEdicion();
 }
 
 void TabSheetGestionador::ToolButton8Click()
@@ -552,16 +357,4 @@ void AnularPlanilla(const QString& idPlanilla, const QString&, const QString&)
                  {u"idPlanilla="_s + idPlanilla, u"idUsuario="_s + QString::number(loginState().IdUsuario)});
     });
     CargarPlanilla();
-}
-
-bool ModificarBecario(const QString& id, const QString& nombreCompleto, const QString& ci,
-                      const QString& cuenta)
-{
-    QByteArray answer;
-    if (!showingOwnText([&] {
-            answer = PostForm(u"/modificarBecario.php"_s, {u"id="_s + id, u"nombreCompleto="_s + nombreCompleto,
-                                                           u"ci="_s + ci, u"cuenta="_s + cuenta});
-        }))
-        return false;
-    return !refused(answer);
 }

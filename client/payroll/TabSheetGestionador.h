@@ -12,10 +12,11 @@ class RowSet;
 
 namespace Ui { class TabSheetGestionador; }
 
+class TabSheetBecarios;
+
 // Page 7 of the main window: the work place of the RESPONSABLE KEM profile. A top band
 // with the logo and the waiting label, a column of buttons on the left and the inner page
-// control PageControl2. Its first page "becarios" lists the scholarship holders found by a
-// search in DBGrid4, filters them, corrects a holder's CI and account and prints the list;
+// control PageControl2. Its first page "becarios" is the holders page (TabSheetBecarios);
 // its second page "planillas" lists the payrolls in DBGrid5 and runs the payroll commands
 // from its action cells.
 //
@@ -29,8 +30,8 @@ public:
 
     // The payroll row set shown by DBGrid5.
     RowSet& MemDatasetPlanilla() const;
-    // The holders row set shown by DBGrid4; empty until a search fills it.
-    RowSet& MemDatasetBecarios() const;
+    // The holders page, the first inner page.
+    TabSheetBecarios& holders() const;
 
     // Entering the page for the RESPONSABLE KEM profile: the payroll list is loaded, then
     // show() makes the page current and the page opens its first inner page.
@@ -40,17 +41,11 @@ public:
 
     // Event handlers, public so that tests can drive them exactly as the widgets do.
     void BitBtn5Click();
-    void ToolButton5Click();   // the holders search
     void ToolButton8Click();
     void PlanillasEnter();
     void DBGrid5CellClick(const QString& fieldName);
     void DBGrid5TitleClick(const QString& fieldName);
     void BitBtn8Click();
-    void ToolButton6Click();
-    void Button4Click();
-    void DBGrid4CellClick(const QString& fieldName);
-    void Button5Click();
-    void Button6Click();
 
     // The processing command's waiting label.
     void showProcesando(bool visible);
@@ -63,15 +58,6 @@ private:
     void cheque();
     void verificar();
     void anular();
-    void abrirEdicion();
-    void cerrarEdicion();
-    void mostrarBecario();
-
-    std::unique_ptr<RowSet> becarios_;
-    GridActions becarioActions_;
-    // The absolute row whose CI and account are being edited; -1 when the edits are closed.
-    int filaEditada_ = -1;
-    QString idEditado_;
 
     std::unique_ptr<RowSet> rows_;
     Ui::TabSheetGestionador* ui;
@@ -93,9 +79,3 @@ void CargarDatosDeCaja();
 void VerificarPlanilla(const QString& idPlanilla);
 void AnularPlanilla(const QString& idPlanilla, const QString& numeroPlanilla,
                     const QString& estadoPlanilla);
-
-// Posts a holder's corrected CI and account to "/modificarBecario.php" (the name travels
-// unchanged). Returns whether the service took them: a transport failure shows its own
-// text, a refusal ("negativo") the refusal text, and both return false.
-bool ModificarBecario(const QString& id, const QString& nombreCompleto, const QString& ci,
-                      const QString& cuenta);

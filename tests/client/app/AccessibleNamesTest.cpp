@@ -84,7 +84,7 @@ TEST(AccessibleNames, EveryControlOfEveryWindowAndPageHasOne)
     ASSERT_FALSE(workPages().empty());
     for (const WorkPage& work : workPages()) {
         if (work.page) {
-            ASSERT_TRUE(main->isAncestorOf(work.page())) << work.objectName.toStdString();
+            ASSERT_TRUE(main->isAncestorOf(work.page())) << work.objectName().toStdString();
         }
     }
 

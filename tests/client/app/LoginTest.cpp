@@ -357,7 +357,6 @@ TEST_F(LoginTest, ProfilesShowTheirWorkPageWithTheUserAsCaption)
             auto* page = new QWidget;
             page->setObjectName(pageName);
             WorkPage line;
-            line.objectName = pageName;
             line.index = indexes[i];
             line.profile = profile;
             line.captionIsUser = true;

@@ -7,6 +7,7 @@
 #include "backend/Transport.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
 #include "payroll/RLReportBecarios.h"
+#include "payroll/TabSheetBecarios.h"
 #include "payroll/TabSheetGestionador.h"
 #include "report/Document.h"
 #include "rows/DataGrid.h"
@@ -136,7 +137,7 @@ protected:
     CaptureServer capture;
     ScriptedDialogs dialogs;
     FreshWindows windows;
-    TabSheetGestionador& page = payrollPage();
+    TabSheetBecarios& page = holdersPage();
 };
 
 TEST_F(HoldersPage, FilterOnTheSelectedColumn)
@@ -299,7 +300,7 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
     EXPECT_TRUE(shown);
     EXPECT_EQ(inner->currentWidget()->objectName(), u"becarios"_s);
     EXPECT_EQ(page.MemDatasetPlanilla().rowCount(), 4);
-    EXPECT_TRUE(page.MemDatasetBecarios().isEmpty());
+    EXPECT_TRUE(holdersPage().MemDatasetBecarios().isEmpty());
     EXPECT_FALSE(child<QToolButton>(&page, "BitBtn8")->isHidden());
     // The search button opens the faculty, type and year window in its holders mode, with
     // an empty year, and the search fills this page's holders with what the service gives.
@@ -311,7 +312,7 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
         if (!search)
             return int(QDialog::Rejected);
         EXPECT_EQ(search->Estado, 2);
-        EXPECT_EQ(search->holdersTarget(), &page.MemDatasetBecarios());
+        EXPECT_EQ(search->holdersTarget(), &holdersPage().MemDatasetBecarios());
         EXPECT_TRUE(child<QLineEdit>(search, "EditGestion")->text().isEmpty());
         child<QComboBox>(search, "ComboBoxFacultad")->setCurrentText(u"%"_s);
         child<QComboBox>(search, "ComboBoxTipo")->setCurrentText(u"NUEVO"_s);
@@ -320,9 +321,12 @@ TEST(HoldersDispatch, ResponsableKemLandsOnTheHoldersPage)
         return search->result();
     });
     EXPECT_FALSE(child<QToolButton>(&page, "ToolButton5")->isHidden());
+    // Left by an earlier folder search: the holders search readies its own mode and year.
+    FormBuscarFacultadTipoGestion().Estado = 1;
+    child<QLineEdit>(&FormBuscarFacultadTipoGestion(), "EditGestion")->setText(u"1999"_s);
     child<QToolButton>(&page, "ToolButton5")->click();
     EXPECT_TRUE(dialogs.modalScripts.empty());
-    EXPECT_EQ(page.MemDatasetBecarios().rowCount(), int(expected.count("\"id\"")));
+    EXPECT_EQ(holdersPage().MemDatasetBecarios().rowCount(), int(expected.count("\"id\"")));
 
     inner->setCurrentIndex(1);
     child<QToolButton>(&page, "BitBtn8")->click();
