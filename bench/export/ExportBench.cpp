@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     EveryFacultySearch everyFaculty;
     everyFaculty.search.SpeedButton1Click();
-    const RowSet& rows = everyFaculty.page.MemDatasetBecarios();
+    const RowSet& rows = everyFaculty.holders.MemDatasetBecarios();
     const std::vector<ExportColumn> columns = exportColumns(*everyFaculty.grid);
 
     QTemporaryDir folder;

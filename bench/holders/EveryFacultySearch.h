@@ -9,6 +9,7 @@
 #include "backend/Transport.h"
 #include "support/SignIn.h"
 #include "folders/TFormBuscarFacultadTipoGestion.h"
+#include "payroll/TabSheetBecarios.h"
 #include "payroll/TabSheetGestionador.h"
 #include "rows/DataGrid.h"
 
@@ -29,6 +30,7 @@ struct LargeDataSet {
 struct EveryFacultySearch {
     LargeDataSet service;
     TabSheetGestionador& page = payrollPage();
+    TabSheetBecarios& holders = holdersPage();
     TFormBuscarFacultadTipoGestion& search = FormBuscarFacultadTipoGestion();
     DataGrid* grid = nullptr;
 
@@ -39,7 +41,7 @@ struct EveryFacultySearch {
         page.findChild<QStackedWidget*>(u"PageControl2"_s)->setCurrentIndex(0);
         page.show();
         grid = page.findChild<DataGrid*>(u"DBGrid4"_s);
-        search.setHoldersTarget(&page.MemDatasetBecarios());
+        search.setHoldersTarget(&holders.MemDatasetBecarios());
         search.Estado = 2;
         search.findChild<QComboBox*>(u"ComboBoxFacultad"_s)->setCurrentText(u"%"_s);
         search.findChild<QComboBox*>(u"ComboBoxTipo"_s)->setCurrentText(u"%"_s);

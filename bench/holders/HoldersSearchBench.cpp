@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
     Application app(argc, argv);
     EveryFacultySearch everyFaculty;
-    TabSheetGestionador& page = everyFaculty.page;
+    TabSheetBecarios& page = everyFaculty.holders;
     DataGrid* grid = everyFaculty.grid;
     TFormBuscarFacultadTipoGestion& search = everyFaculty.search;
     const QStringList fields{u"facultad=%"_s, u"tipo=%"_s, u"gestion=2024"_s};
