@@ -19,25 +19,34 @@ ReportLoad failed(const std::exception& error)
 
 ReportLoad load(QByteArrayView answer, RowSet& target, const LoadRules& rules)
 {
-    // The loader itself replaces the target's rows only when the whole answer converted (one
-    // staging, its own), so a failure leaves them as they were.
+    // One staging copy: the answer is loaded into it in one pass, and its rows become the
+    // target's only when every value converted, so a failure leaves the target as it was.
+    // The staging copy starts in the memory the target kept from its last load.
+    RowSet staging;
+    staging.addColumnsOf(target);
+    staging.takeSpareMemoryFrom(target);
     LoadOptions options = rules.options;
-    options.allOrNothing = true;
-    const LoadResult result = LoadJsonRows(answer, target, rules.keys, options);
+    options.clearing = LoadOptions::Clearing::Always;   // the staging copy starts empty anyway
+    const LoadResult result = LoadJsonRows(answer, staging, rules.keys, options);
 
     ReportLoad load;
     if (result.outcome == LoadOutcome::StoppedByPreCheck) {
         load.outcome = isNegativo(answer) ? ReportLoad::Outcome::Refused : ReportLoad::Outcome::Empty;
         return load;
     }
-    if (result.elements == 0) {
-        // "[]": the loader cleared the target under Clearing::Always and kept it otherwise
+    if (staging.rowCount() == 0) {
+        // "[]": cleared under Clearing::Always and kept otherwise
+        if (rules.options.clearing == LoadOptions::Clearing::Always)
+            target.clear();
         load.outcome = ReportLoad::Outcome::Empty;
         return load;
     }
+    // The cells already hold what the target's columns keep, so they move over as they are,
+    // as one reset of the target's views.
     load.outcome = ReportLoad::Outcome::Loaded;
-    load.rows = result.elements;
+    load.rows = staging.rowCount();
     load.sums = result.sums;
+    target.takeRowsFrom(staging);
     return load;
 }
 
