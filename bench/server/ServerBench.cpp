@@ -290,13 +290,16 @@ double holderSearchHandlerMs(server::Service& service, const server::Router& rou
     return threadCpuMs() - before;
 }
 
-// The service's CPU time of one holder search over HTTP.
+// The service's CPU time of one holder search over HTTP, averaged over several searches: the
+// process's CPU time is counted in clock ticks (10 ms), too coarse for one search.
 double holderSearchServiceMs(const std::string& cookie)
 {
+    constexpr int kSearches = 10;
     const double before = serviceCpuMs();
-    if (request(fixture().baseUrl() + kEveryHolderPath, kEveryHolderBody, cookie) == 0)
-        return -1;
-    return serviceCpuMs() - before;
+    for (int i = 0; i < kSearches; ++i)
+        if (request(fixture().baseUrl() + kEveryHolderPath, kEveryHolderBody, cookie) == 0)
+            return -1;
+    return (serviceCpuMs() - before) / kSearches;
 }
 
 // A bare Poco HTTP server that answers every request with the same bytes: what the service's
