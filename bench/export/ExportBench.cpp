@@ -2,6 +2,7 @@
 // "Aceptar" loads them, written from its grid to a workbook and to CSV. Runs offscreen.
 // Prints each figure beside its goal: name, figure, goal, ok or NOT MET.
 #include "EveryFacultySearch.h"
+#include "Goals.h"
 #include "rows/GridExport.h"
 #include "rows/RowSet.h"
 #include "ui/Application.h"
@@ -35,11 +36,6 @@ double middleOfFive(const std::function<void()>& write)
     return ms[2];
 }
 
-void report(const char* name, double ms, double goalMs)
-{
-    std::printf("%-32s %8.1f ms  goal < %.0f ms  %s\n", name, ms, goalMs, ms < goalMs ? "ok" : "NOT MET");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,7 +61,7 @@ int main(int argc, char** argv)
     const qint64 xlsxBytes = QFileInfo(book).size(), csvBytes = QFileInfo(text).size();
     std::printf("holders of every faculty: %d rows, %zu columns; .xlsx %.1f MB, .csv %.1f MB\n", rows.visibleCount(),
                 columns.size(), double(xlsxBytes) / 1e6, double(csvBytes) / 1e6);
-    report("holders to .xlsx", xlsx, 2000);
+    bench::printGoal("holders to .xlsx", xlsx, bench::Bound::AtMost, 2000, "ms");
     std::printf("%-32s %8.1f ms\n", "holders to .csv", csv);
     std::fflush(stdout);
     windowRegistry().clear();
