@@ -440,8 +440,8 @@ private:
 
     TextMeasure& measureOf(const FontSpec& font)
     {
-        for (const auto& [spec, measure] : measures_)
-            if (spec == font)
+        for (const auto& [measuredFont, measure] : measures_)
+            if (measuredFont == font)
                 return *measure;
         measures_.emplace_back(font, std::make_unique<TextMeasure>(referenceMetrics(font)));
         return *measures_.back().second;
