@@ -14,6 +14,12 @@ qreal TextMeasure::advance(const QString& text)
 
 qreal TextMeasure::unitAdvance(QChar unit)
 {
+    if (unit.unicode() < latin1Units_.size()) {
+        qreal& known = latin1Units_[unit.unicode()];
+        if (known < 0)
+            known = metrics_.horizontalAdvance(unit);
+        return known;
+    }
     const auto known = units_.constFind(unit.unicode());
     if (known != units_.constEnd())
         return *known;
@@ -56,12 +62,13 @@ QString cutToWidth(const QString& text, double width, TextMeasure& measure)
     // a prefix that does not fit says the text does not either. The prefixes are tried from
     // where the advances of their characters alone put the cut: usually that prefix fits and
     // the next one does not, and two measures decide. Each step keeps a surrogate pair whole.
-    // Prefixes are measured without being remembered, as they seldom come again.
+    // Prefixes are measured without being remembered, as they seldom come again, and
+    // without a copy: the text's own characters are shaped.
     const auto fits = [&](qsizetype length) {
         if (length == 0)
             return true;
         return length == text.size() ? measure.advance(text) <= width
-                                     : fm.horizontalAdvance(text.left(length)) <= width;
+                                     : fm.horizontalAdvance(QString::fromRawData(text.constData(), length)) <= width;
     };
     const auto longer = [&](qsizetype length) {
         return length + 1 < text.size() && text[length].isHighSurrogate() ? length + 2 : length + 1;

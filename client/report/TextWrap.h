@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace report {
 
 // The advances of texts in one font, each text measured once. A report prints the same
@@ -24,6 +26,12 @@ public:
 private:
     const QFontMetricsF& metrics_;
     QHash<QString, qreal> advances_;
+    // Latin-1 units, the bulk of every report, in a table (negative: not measured yet)
+    std::array<qreal, 256> latin1Units_ = [] {
+        std::array<qreal, 256> unmeasured{};
+        unmeasured.fill(-1);
+        return unmeasured;
+    }();
     QHash<char16_t, qreal> units_;
 };
 
