@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QProgressDialog>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,16 @@ void installGridExport()
     });
 }
 
+QString exportFileName(const QWidget& grid)
+{
+    // the list's own name ("Pagos del mes"), without what a folder name cannot hold on
+    // either system the office uses
+    QString name = grid.accessibleName();
+    name.remove(QRegularExpression(u"[\\\\/:*?\"<>|\\x00-\\x1f]"_s));
+    name = name.trimmed();
+    return name.isEmpty() ? u"lista"_s : name;
+}
+
 void exportGridToFile(DataGrid& grid, ExportFormat format)
 {
     const RowSet* rows = grid.rowSet();
@@ -25,7 +36,7 @@ void exportGridToFile(DataGrid& grid, ExportFormat format)
     const bool xlsx = format == ExportFormat::Xlsx;
     const QString extension = xlsx ? u".xlsx"_s : u".csv"_s;
     QString path = dialogs().saveFile(xlsx ? u"Exportar a Excel"_s : u"Exportar a CSV"_s,
-                                      xlsx ? xlsxFileFilter : csvFileFilter, u"lista"_s + extension);
+                                      xlsx ? xlsxFileFilter : csvFileFilter, exportFileName(grid) + extension);
     if (path.isEmpty())
         return;
     if (!path.endsWith(extension, Qt::CaseInsensitive))

@@ -26,6 +26,9 @@ void installGridExport();
 // none), writes the grid's shown rows and columns there with a progress dialog for a long
 // export, and tells why in a message when the file cannot be written.
 void exportGridToFile(DataGrid& grid, ExportFormat format);
+// The file name the save dialog offers for a grid's rows: the grid's accessible name, or
+// "lista" for a grid without one.
+QString exportFileName(const QWidget& grid);
 
 // The progress of an export, as its ExportProgress: nothing for a short export; once it has
 // taken longer than `delay`, a modal dialog with the rows written and "Cancelar". Answers

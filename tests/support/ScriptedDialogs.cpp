@@ -55,9 +55,10 @@ QString ScriptedDialogs::openFile(const QString& title, const QString&)
     return takeFront(openFileAnswers, QString());
 }
 
-QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString& suggestedName)
 {
     log.push_back({Shown::SaveFile, title});
+    suggestedNames << suggestedName;
     return takeFront(saveFileAnswers, QString());
 }
 

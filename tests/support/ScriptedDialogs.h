@@ -38,6 +38,8 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<QString> openFileAnswers;
     std::deque<QString> saveFileAnswers;
+    // The names saveFile() offered, in order.
+    QStringList suggestedNames;
     std::deque<bool> errorBoxAnswers;
     std::deque<std::function<int(QDialog*)>> modalScripts;
     // Answers of the print dialog: each sets up the printer as a user would (printer name,

@@ -310,13 +310,31 @@ TEST(GridExport, EveryGridOffersTheExportInItsMenuAndOnCtrlE)
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
     dialogs.saveFileAnswers = {folder.filePath(u"lista.xlsx"_s)};
+    fixture.grid.setAccessibleName(u"Días feriados"_s);
     fixture.grid.show();
     fixture.grid.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.grid));
     fixture.grid.setFocus();
     QTest::keyClick(&fixture.grid, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Shown::SaveFile), QStringList{u"Exportar a Excel"_s});
+    EXPECT_EQ(dialogs.suggestedNames, QStringList{u"Días feriados.xlsx"_s});
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"lista.xlsx"_s)));
+}
+
+// The save dialog offers the list's own name, as a name every folder can hold.
+TEST(GridExport, TheOfferedFileNameIsTheListsName)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"Pagos del mes"_s, u"Pagos del mes"_s},
+        {u"Comensales: 2024/03 \"A|B\"?"_s, u"Comensales 202403 AB"_s},
+        {u" * "_s, u"lista"_s},
+        {QString(), u"lista"_s},
+    };
+    for (const auto& [accessibleName, offered] : cases) {
+        QWidget grid;
+        grid.setAccessibleName(accessibleName);
+        EXPECT_EQ(exportFileName(grid), offered) << accessibleName.toStdString();
+    }
 }
 
 // The cashier's list holds its amounts in hundredths: the sheet has them in bolivianos.
