@@ -356,6 +356,30 @@ void appendCsvField(std::string& out, std::string_view text, char separator)
     out.push_back('"');
 }
 
+// Whether a spreadsheet program would take the text for a formula when it opens the file: it
+// starts with "=", "+", "-", "@", a tab or a carriage return, and is not a plain number
+// ("-25", "+3.5"), which it reads as the number it is. Texts come from other people (names,
+// the user names of refused logins in the audit trail), and a formula in a list could run a
+// command or send the sheet's data away on the machine of whoever opens it.
+bool readAsFormula(std::string_view text)
+{
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return false;
+    if (text.front() != '+' && text.front() != '-')
+        return true;
+    std::size_t i = 1, digits = 0, marks = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if ((c == '.' || c == ',') && digits > 0 && marks == 0 && i + 1 < text.size())
+            ++marks;
+        else
+            return true;
+    }
+    return digits == 0;
+}
+
 // Whole hundredths as bolivianos: the sign, the whole part, the decimal mark, two digits.
 void appendAmount(std::string& out, std::int64_t hundredths, const std::string& decimalMark)
 {
@@ -512,6 +536,8 @@ ExportOutcome writeCsv(const RowSet& rows, const std::vector<ExportColumn>& colu
                 columns[c].hundredths ? wholeNumber(value) : std::nullopt;
             if (amount)
                 appendAmount(buffer, *amount, decimalMark);
+            else if (readAsFormula(value))
+                appendCsvField(buffer, "'" + std::string(value), separator);   // shown as the text
             else
                 appendCsvField(buffer, value, separator);
         }

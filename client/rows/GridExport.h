@@ -54,7 +54,9 @@ enum class ExportOutcome { Written, Cancelled };
 // CSV: UTF-8 with a byte-order mark (so that spreadsheet programs read the accents), lines
 // ending in CR LF, the locale's list separator (csvSeparator) and an amount with the
 // locale's decimal mark and two decimals, no grouping; a value holding the separator, a
-// quote or a line break is quoted, its quotes doubled. Other values are written as shown.
+// quote or a line break is quoted, its quotes doubled. A text that a spreadsheet program would
+// run as a formula ("=...", "+...", "-...", "@..." that is not a plain number) gets a leading
+// apostrophe, which makes it show as the text it is. Other values are written as shown.
 ExportOutcome writeXlsx(const RowSet& rows, const std::vector<ExportColumn>& columns, const QString& path,
                         const ExportProgress& progress = {});
 ExportOutcome writeCsv(const RowSet& rows, const std::vector<ExportColumn>& columns, const QString& path,

@@ -189,6 +189,43 @@ TEST(GridExport, CsvTakesTheLocalesSeparatorAndDecimalMark)
     }
 }
 
+// A text that a spreadsheet program would run as a formula is written as text: the user
+// name of a refused login lands in the audit trail as anyone typed it.
+TEST(GridExport, CsvWritesFormulasAsText)
+{
+    RowSet rows;
+    rows.addTextColumn(u"usuario"_s, 80);
+    DataGrid grid;
+    grid.setRowSet(&rows);
+    GridColumn usuario;
+    usuario.field = u"usuario"_s;
+    usuario.title = u"Usuario"_s;
+    grid.setColumns({usuario});
+    const std::pair<const char*, const char*> cases[] = {
+        {"=HYPERLINK(\"http://x.example\";\"ver\")", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"ver\"\")\""},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"+591 70000000", "'+591 70000000"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"\tcmd", "'\tcmd"},
+        {"-25", "-25"},
+        {"+3,5", "+3,5"},
+        {"ANA = LUIS", "ANA = LUIS"},
+    };
+    QByteArray expected = "\xEF\xBB\xBFUsuario\r\n";
+    for (const auto& [value, written] : cases) {
+        rows.append();
+        rows.setText(0, std::string_view(value));
+        rows.post();
+        expected += QByteArray(written) + "\r\n";
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"bitacora.csv"_s);
+    ASSERT_EQ(writeCsv(rows, exportColumns(grid), path, QLocale(QLocale::Spanish, QLocale::Bolivia)),
+              ExportOutcome::Written);
+    EXPECT_EQ(readAll(path), expected);
+}
+
 TEST(GridExport, AFolderThatCannotTakeTheFileIsToldAndNothingIsLeft)
 {
     HoldersGrid fixture;
