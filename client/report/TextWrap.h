@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 
 namespace report {
@@ -23,7 +25,20 @@ public:
     // (kerning with its neighbours aside), never a text's measure.
     qreal unitAdvance(QChar unit);
 
+    // The advances of the text's prefixes from its pairs of neighbouring characters, each pair
+    // shaped once for the font: widths[k] is the advance of the first k characters, the sum of
+    // their own advances and of what each pair adds or takes away when shaped together
+    // (kerning). For texts of Latin-1 letters, digits and signs only (names, codes, amounts,
+    // dates) without a pair that ligates; false for any other text, which must be shaped. It
+    // is the shaped advance unless the font changes glyphs over more than two characters
+    // (within a pixel in the faces tried), so a decision taken on it keeps pairSlack() away
+    // from the edge, and one nearer is shaped.
+    bool pairAdvances(QStringView text, QVarLengthArray<qreal, 128>& widths);
+    qreal pairSlack() const { return slack_; }
+
 private:
+    qreal pairKerning(char16_t first, char16_t second);
+
     const QFontMetricsF& metrics_;
     QHash<QString, qreal> advances_;
     // Latin-1 units, the bulk of every report, in a table (negative: not measured yet)
@@ -33,6 +48,10 @@ private:
         return unmeasured;
     }();
     QHash<char16_t, qreal> units_;
+    // what shaping a pair adds to its two advances, by first << 8 | second (both Latin-1);
+    // NaN for a pair that ligates
+    QHash<quint16, qreal> pairKernings_;
+    const qreal slack_ = std::max(1.5, metrics_.height() / 8);
 };
 
 // The lines of text broken greedily between words so that each fits width; a word wider

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QRegularExpression>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -385,5 +386,61 @@ TEST(TextWrap, CutKeepsTheLongestPrefixOfWholeCharactersThatFits)
                 << text.toStdString() << " in " << width;
         }
         EXPECT_EQ(measure.advance(text), fm.horizontalAdvance(text));
+    }
+}
+
+namespace {
+
+// The cut found by measuring every prefix of whole characters (the definition of the cut).
+QString cutByEveryPrefix(const QString& text, double width, const QFontMetricsF& fm)
+{
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype fitting = 0;
+    for (qsizetype n = 1; n < text.size(); ++n)
+        if (!text[n - 1].isHighSurrogate() && fm.horizontalAdvance(text.left(n)) <= width)
+            fitting = n;
+    return text.left(fitting);
+}
+
+}  // namespace
+
+// Latin-1 texts are measured from their pairs of characters, away from the edge of the box:
+// the cut stays the one every prefix's measure gives, in the report faces, in a face whose
+// pairs ligate ("ff" in one cell of a fixed-pitch face, then "fff" and "ffi"), and for texts
+// with other characters. Random names, codes and signs, every cut width across each text.
+TEST(TextWrap, CutsFromPairsOfCharactersAreTheMeasuredCuts)
+{
+    const FontSpec ligating{QStringLiteral("Nimbus Mono PS [UKWN]"), 15};
+    {
+        // the face ligates, or this test proves nothing about it
+        const QFontMetricsF& fm = referenceMetrics(ligating);
+        ASSERT_EQ(fm.horizontalAdvance(QStringLiteral("ff")), fm.horizontalAdvance(QLatin1Char('f')));
+    }
+    const FontSpec faces[] = {
+        FontSpec{}, FontSpec{QStringLiteral("Arial"), 9}, FontSpec{QStringLiteral("Arial"), 13},
+        FontSpec{QStringLiteral("Arial"), 10, true}, FontSpec{QStringLiteral("Arial Narrow"), 15, true},
+        FontSpec{QStringLiteral("Arial Narrow"), 19, true}, ligating,
+    };
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ AVTWYLPFJ fiffl 0123456789.,;:-/()'\"ÁÉÑÓÚÜáéíñóú°º¿?");
+    std::mt19937 random(2024);
+    for (const FontSpec& face : faces) {
+        const QFontMetricsF& fm = referenceMetrics(face);
+        TextMeasure measure(fm);
+        for (int t = 0; t < 40; ++t) {
+            QString text;
+            const int length = 2 + int(random() % 40);
+            for (int i = 0; i < length; ++i)
+                text += letters[qsizetype(random() % letters.size())];
+            if (t % 5 == 0)
+                text.insert(qsizetype(random() % text.size()), QStringLiteral("fffi"));
+            if (t % 7 == 0)
+                text += QStringLiteral("Ω");      // outside Latin-1: shaped
+            const double full = fm.horizontalAdvance(text);
+            for (double width = 3; width < full + 10; width += 2.75)
+                ASSERT_EQ(cutToWidth(text, width, measure), cutByEveryPrefix(text, width, fm))
+                    << face.family.toStdString() << " " << face.size << ": " << text.toStdString() << " in "
+                    << width;
+        }
     }
 }
