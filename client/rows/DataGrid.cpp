@@ -371,35 +371,54 @@ void DataGrid::scheduleWindowFit()
 
 void DataGrid::fitWindowToColumns()
 {
-    // The window grows until every column is in view, as far as the screen allows; a
-    // maximised window is as large as it gets.
+    // The window grows until every column is in view, as far as the screen allows, and gives
+    // back what it grew when columns go (a picker's column hidden again); a maximised window
+    // is as large as it gets.
     QWidget* top = window();
     if (!isVisible() || top->isMaximized() || top->isFullScreen())
         return;
     const int missing = neededWidth() - width();
+    if (missing < 0 && widenedBy_ > 0) {
+        const int spare = std::min(widenedBy_, -missing);
+        widenedBy_ -= spare;
+        setWindowWidth(top->width() - spare);
+        return;
+    }
     if (missing <= 0)
         return;
     const int frameExtra = top->frameGeometry().width() - top->width();
-    // A window of fixed size (a single border) is one the user cannot widen: the program does.
-    const bool fixedWidth = top->minimumWidth() == top->maximumWidth();
-    int widest = fixedWidth ? QWIDGETSIZE_MAX : top->maximumWidth();
-    const QScreen* screen = top->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    if (screen)
-        widest = std::min(widest, available.width() - frameExtra);
+    int widest = windowHasFixedWidth() ? QWIDGETSIZE_MAX : top->maximumWidth();
+    if (const QScreen* screen = top->screen())
+        widest = std::min(widest, screen->availableGeometry().width() - frameExtra);
     const int newWidth = std::min(top->width() + missing, widest);
     if (newWidth <= top->width())
         return;
-    // It grows to both sides alike, so that a centred window stays centred, and stays on
+    widenedBy_ += newWidth - top->width();
+    setWindowWidth(newWidth);
+}
+
+// A window of fixed size (a single border) is one the user cannot widen: the program does.
+bool DataGrid::windowHasFixedWidth() const
+{
+    return window()->minimumWidth() == window()->maximumWidth();
+}
+
+void DataGrid::setWindowWidth(int newWidth)
+{
+    // It changes on both sides alike, so that a centred window stays centred, and stays on
     // the screen.
-    const int grown = newWidth - top->width();
-    if (fixedWidth)
+    QWidget* top = window();
+    const int change = newWidth - top->width();
+    const int frameExtra = top->frameGeometry().width() - top->width();
+    if (windowHasFixedWidth())
         top->setFixedWidth(newWidth);
     else
         top->resize(newWidth, top->height());
+    const QScreen* screen = top->screen();
     if (screen && top->isWindow()) {
+        const QRect available = screen->availableGeometry();
         const int widthOnScreen = newWidth + frameExtra;
-        const int x = std::clamp(top->x() - grown / 2, available.left(),
+        const int x = std::clamp(top->x() - change / 2, available.left(),
                                  std::max(available.left(), available.right() + 1 - widthOnScreen));
         top->move(x, top->y());
     }

@@ -80,6 +80,8 @@ private:
     int defaultColumnWidth(const GridColumn& column) const;
     void scheduleWindowFit();
     void fitWindowToColumns();
+    bool windowHasFixedWidth() const;
+    void setWindowWidth(int newWidth);
     void scheduleFollow();
     void followCurrentRow(int row);
     void onCurrentChanged(const QModelIndex& current);
@@ -94,6 +96,7 @@ private:
     bool syncing_ = false;
     bool followPending_ = false;
     bool windowFitPending_ = false;
+    int widenedBy_ = 0;   // what fitWindowToColumns added to the window's width
 };
 
 // A filter over what the user is looking at: a row passes when the grid's selected column is

@@ -462,3 +462,31 @@ TEST(DataGrid, ItsWindowGrowsToShowEveryColumnWithinTheScreen)
         EXPECT_EQ(shown.grid->horizontalHeader()->length() <= shown.grid->viewport()->width(), c.allInView);
     }
 }
+
+// A column shown for a while (the role picker's "Seleccionar") widens the window; when it
+// goes, the window gives back what it grew, never more.
+TEST(DataGrid, ItsWindowGivesBackWhatItGrewWhenColumnsGo)
+{
+    for (const bool fixedSize : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "fixed " << fixedSize);
+        RowSet rows;
+        std::vector<GridColumn> columns;
+        for (int i = 0; i < 4; ++i) {
+            rows.addTextColumn(u"c"_s + QString::number(i), 10);
+            columns.push_back({u"c"_s + QString::number(i), u"C"_s + QString::number(i), 110, false, {}, {}});
+        }
+        ShownGrid shown(&rows, {columns[0]}, 400);
+        if (fixedSize)
+            shown.window.setFixedSize(400, 300);
+        ASSERT_TRUE(shown.show());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.window.width(), 400);    // one column fits: nothing to grow
+        shown.grid->setColumns(columns);
+        QCoreApplication::processEvents();
+        EXPECT_GT(shown.window.width(), 400);
+        shown.grid->setColumns({columns[0], columns[1]});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.window.width(), 400);
+        EXPECT_LE(shown.grid->horizontalHeader()->length(), shown.grid->viewport()->width());
+    }
+}
