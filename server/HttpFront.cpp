@@ -10,6 +10,7 @@
 #include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/MessageHeader.h>
 #include <Poco/Net/MultipartReader.h>
@@ -18,6 +19,7 @@
 #include <Poco/Net/NetSSL.h>
 #include <Poco/Net/SecureServerSocket.h>
 #include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
 #include <Poco/StreamCopier.h>
 #include <Poco/String.h>
 #include <Poco/ThreadPool.h>
@@ -170,14 +172,35 @@ void logRequest(const std::string& method, const Trace& trace, int status, std::
     }
 }
 
-void send(Poco::Net::HTTPServerResponse& response, const Reply& reply)
+// From this size on an answer's body goes straight to the connection's socket.
+constexpr std::size_t kDirectBody = 64 * 1024;
+
+void send(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response, const Reply& reply)
 {
     response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(reply.status));
     response.setContentType(reply.contentType);
     if (!reply.setCookie.empty())
         response.set("Set-Cookie", reply.setCookie);
     response.setContentLength64(static_cast<Poco::Int64>(reply.body.size()));
-    response.sendBuffer(reply.body.data(), reply.body.size());
+    auto* connection = dynamic_cast<Poco::Net::HTTPServerRequestImpl*>(&request);
+    if (!connection || reply.body.size() < kDirectBody || request.getMethod() == Poco::Net::HTTPRequest::HTTP_HEAD) {
+        response.sendBuffer(reply.body.data(), reply.body.size());
+        return;
+    }
+    // The response's streams write in 4 KB pieces: a year's holders (26 MB) took 6,600
+    // system calls, a third of the service's time on the search. The header goes through
+    // them; the body then leaves in as few writes as the socket (plain or TLS) takes.
+    response.send().flush();
+    Poco::Net::StreamSocket& socket = connection->socket();
+    const char* next = reply.body.data();
+    std::size_t left = reply.body.size();
+    while (left > 0) {
+        const int sent = socket.sendBytes(next, static_cast<int>(std::min<std::size_t>(left, 1 << 30)));
+        if (sent <= 0)
+            throw Poco::Net::NetException("the connection took no more of the answer");
+        next += sent;
+        left -= static_cast<std::size_t>(sent);
+    }
 }
 
 class RequestHandler : public Poco::Net::HTTPRequestHandler {
@@ -200,7 +223,7 @@ public:
         }
         if (reply.status >= 400 && reply.status != 404)
             response.setKeepAlive(false); // the body may not have been read
-        send(response, reply);
+        send(request, response, reply);
         if (logRequests_)
             logRequest(request.getMethod(), trace, reply.status, std::chrono::steady_clock::now() - started);
     }

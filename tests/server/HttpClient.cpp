@@ -121,9 +121,11 @@ Response upload(const std::string& url, const std::string& fileName, const std::
     return postRaw(url, body, headers);
 }
 
-Response get(const std::string& url, const std::string& cookie)
+Response get(const std::string& url, const std::string& cookie, const std::string& caFile)
 {
     CURL* curl = curl_easy_init();
+    if (!caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     return perform(curl, url, cookie.empty() ? nullptr : curl_slist_append(nullptr, ("Cookie: " + cookie).c_str()));
 }
 

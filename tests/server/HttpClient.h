@@ -23,7 +23,8 @@ Response postRaw(const std::string& url, const std::string& body, const std::vec
 // multipart/form-data POST with one file part "archivo"; the cookie as for postWithCookie.
 Response upload(const std::string& url, const std::string& fileName, const std::string& bytes,
                 const std::string& cookie = {});
-Response get(const std::string& url, const std::string& cookie = {});
+// GET with the cookie as for postWithCookie; caFile, when given, is the one CA trusted.
+Response get(const std::string& url, const std::string& cookie = {}, const std::string& caFile = {});
 // URL-encoded POST over HTTPS trusting only the CA certificate in caFile (the peer and its
 // name are verified); throws when the transfer fails.
 Response postTrusting(const std::string& url, const Fields& fields, const std::string& caFile);

@@ -57,6 +57,34 @@ TEST_F(Tls, ServesHttpsWithSecureCookiesAndIsRefusedByAnUntrustingClient)
                  std::runtime_error);
 }
 
+// A large answer leaves in large writes straight to the connection: it arrives whole, over
+// HTTPS and plain HTTP alike.
+TEST_F(Tls, ALargeAnswerArrivesWhole)
+{
+    std::string document = "%PDF-1.4\n";
+    for (unsigned i = 0; document.size() < 3'000'000; ++i)
+        document += std::to_string(i * 2654435761u) + (i % 16 ? ' ' : '\n');
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "HTTPS" : "HTTP");
+        ServerFixture server("test", tls ? std::vector<std::string>{"--tls-cert", file("server.pem"), "--tls-key",
+                                                                    file("server.key")}
+                                         : std::vector<std::string>{});
+        const std::string ca = tls ? file("ca.pem") : std::string();
+        std::ofstream(server.documentsDir() + "/f2024000012024.pdf", std::ios::binary | std::ios::trunc) << document;
+        const Response login = tls ? postTrusting(server.baseUrl() + "/logout.php",
+                                                  {{"usuario", "registrador"}, {"contrasena", server.password()}}, ca)
+                                   : post(server.baseUrl() + "/logout.php",
+                                          {{"usuario", "registrador"}, {"contrasena", server.password()}});
+        ASSERT_EQ(login.body.substr(0, 2), "[{") << login.body;
+        for (int again = 0; again < 2; ++again) {
+            const Response r = get(server.baseUrl() + "/folders/f2024000012024.pdf", sessionOf(login), ca);
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.body.size(), document.size());
+            EXPECT_TRUE(r.body == document);
+        }
+    }
+}
+
 TEST_F(Tls, PlainHttpBeyondLoopbackIsRefusedUnlessAskedFor)
 {
     const char* binary = std::getenv("VELUNDA_SERVER");
