@@ -152,14 +152,13 @@ report::Layout bitacoraLayout()
 
 // The lines a text takes in a box of that width: broken between words, and a word wider
 // than the box broken between characters, so that the print cuts nothing.
-QStringList linesOf(const QString& text, double width, const QFontMetricsF& fm)
+QStringList linesOf(const QString& text, double width, report::TextMeasure& measure)
 {
     QStringList out;
-    for (QString rest : report::wrapByWords(text.simplified(), width, fm)) {
-        while (rest.size() > 1 && fm.horizontalAdvance(rest) > width) {
-            qsizetype n = 1;
-            while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) <= width)
-                ++n;
+    for (QString rest : report::wrapByWords(text.simplified(), width, measure)) {
+        while (rest.size() > 1 && !measure.fits(rest, width)) {
+            // the longest start that fits, and at least one character
+            qsizetype n = std::max<qsizetype>(1, report::cutToWidth(rest, width, measure).size());
             if (rest[n - 1].isHighSurrogate())
                 n = n > 1 ? n - 1 : n + 1;
             out.append(rest.left(n));
@@ -180,13 +179,13 @@ report::TableRows printLines(const RowSet& rows, const FontSpec& font)
     for (const Field& f : kFields)
         fields.append(QString::fromUtf16(f.name));
     report::TableRows out(fields);
-    const QFontMetricsF& fm = report::referenceMetrics(font);
+    report::TextMeasure measure(report::referenceMetrics(font));
     for (int v = 0; v < rows.visibleCount(); ++v) {
         const int row = rows.visibleRow(v);
         std::vector<QStringList> columns;
         qsizetype height = 1;
         for (size_t i = 0; i < std::size(kFields); ++i) {
-            columns.push_back(linesOf(rows.text(row, rows.columnIndex(kFields[i].name)), kPrintColumns[i].width, fm));
+            columns.push_back(linesOf(rows.text(row, rows.columnIndex(kFields[i].name)), kPrintColumns[i].width, measure));
             height = std::max(height, columns.back().size());
         }
         for (qsizetype line = 0; line < height; ++line) {

@@ -40,13 +40,13 @@ namespace {
 // the width and, when the box has a height, every line within it).
 bool fitsBox(const QString& text, const Element& e, TextMeasure& measure)
 {
-    if (measure.advance(text) <= e.width)
+    if (measure.fits(text, e.width))
         return true;
     if (!e.wordWrap)
         return false;
     const QStringList lines = wrapByWords(text, e.width, measure);
     for (const QString& line : lines)
-        if (measure.advance(line) > e.width)
+        if (!measure.fits(line, e.width))
             return false;
     return e.height <= 0 || double(lines.size()) * std::ceil(measure.metrics().height()) <= e.height;
 }
@@ -395,7 +395,7 @@ private:
         const QFontMetricsF& fm = measure->metrics();
         // a wrapped element's height bounds its lines; each line is one line high
         const double height = e.height > 0 && !e.wordWrap ? e.height : std::ceil(fm.height());
-        if (width > 0 && e.wordWrap && measure->advance(text) > width) {
+        if (width > 0 && e.wordWrap && !measure->fits(text, width)) {
             const double lineHeight = std::ceil(fm.height());
             double lineY = y;
             for (const QString& line : wrapByWords(text, width, *measure)) {

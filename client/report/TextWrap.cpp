@@ -76,13 +76,25 @@ bool TextMeasure::pairAdvances(QStringView text, QVarLengthArray<qreal, 128>& wi
     return true;
 }
 
+bool TextMeasure::fits(const QString& text, qreal width)
+{
+    QVarLengthArray<qreal, 128> widths;
+    if (pairAdvances(text, widths)) {
+        if (widths.back() + slack_ <= width)
+            return true;
+        if (widths.back() - slack_ > width)
+            return false;
+    }
+    return advance(text) <= width;
+}
+
 QStringList wrapByWords(const QString& text, double width, TextMeasure& measure)
 {
     QStringList lines;
     QString line;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
         const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && measure.advance(candidate) > width) {
+        if (!line.isEmpty() && !measure.fits(candidate, width)) {
             lines << line;
             line = word;
         } else {

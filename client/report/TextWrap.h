@@ -35,6 +35,9 @@ public:
     // from the edge, and one nearer is shaped.
     bool pairAdvances(QStringView text, QVarLengthArray<qreal, 128>& widths);
     qreal pairSlack() const { return slack_; }
+    // Whether the whole text's advance is at most width, as advance(text) <= width says; from
+    // its pairs (pairAdvances) when they put it clearly on one side.
+    bool fits(const QString& text, qreal width);
 
 private:
     qreal pairKerning(char16_t first, char16_t second);

@@ -406,7 +406,7 @@ QString cutByEveryPrefix(const QString& text, double width, const QFontMetricsF&
 }  // namespace
 
 // Latin-1 texts are measured from their pairs of characters, away from the edge of the box:
-// the cut stays the one every prefix's measure gives, in the report faces, in a face whose
+// whether a text fits and where it is cut stay what measuring it and every prefix gives, in the report faces, in a face whose
 // pairs ligate ("ff" in one cell of a fixed-pitch face, then "fff" and "ffi"), and for texts
 // with other characters. Random names, codes and signs, every cut width across each text.
 TEST(TextWrap, CutsFromPairsOfCharactersAreTheMeasuredCuts)
@@ -437,10 +437,12 @@ TEST(TextWrap, CutsFromPairsOfCharactersAreTheMeasuredCuts)
             if (t % 7 == 0)
                 text += QStringLiteral("Ω");      // outside Latin-1: shaped
             const double full = fm.horizontalAdvance(text);
-            for (double width = 3; width < full + 10; width += 2.75)
+            for (double width = 3; width < full + 10; width += 2.75) {
                 ASSERT_EQ(cutToWidth(text, width, measure), cutByEveryPrefix(text, width, fm))
                     << face.family.toStdString() << " " << face.size << ": " << text.toStdString() << " in "
                     << width;
+                ASSERT_EQ(measure.fits(text, width), full <= width) << text.toStdString() << " in " << width;
+            }
         }
     }
 }
