@@ -32,16 +32,14 @@ double middleOfFive(const std::function<void()>& write)
         write();
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
-    return ms[2];
+    return bench::median(ms);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
+    offscreenWithBuiltService();
     Application app(argc, argv);
     EveryFacultySearch everyFaculty;
     everyFaculty.search.SpeedButton1Click();

@@ -17,6 +17,16 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
+#include <cstdlib>
+
+// Before the application object: the platform offscreen, and the service the build made
+// (unless the environment names others).
+inline void offscreenWithBuiltService()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
+}
+
 struct LargeDataSet {
     ServerFixture server{"large"};
     LargeDataSet()

@@ -32,11 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -44,8 +40,7 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("VELUNDA_SERVER", VELUNDA_SERVER_PATH, 0);
+    offscreenWithBuiltService();
     Application app(argc, argv);
     EveryFacultySearch everyFaculty;
     TabSheetBecarios& page = everyFaculty.holders;

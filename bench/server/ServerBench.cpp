@@ -15,6 +15,7 @@
 //     server on the same machine that answers the same bytes.
 // "--goals-only" prints the goals without running the benchmarks.
 #include "Database.h"
+#include "Goals.h"
 #include "Permissions.h"
 #include "ServerFixture.h"
 #include "Service.h"
@@ -41,6 +42,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -256,25 +258,18 @@ const char* const kEveryHolderSql =
     "payment_form, operation, start_date, end_date, career, year, remark FROM holders WHERE ?1 = '%' "
     "AND (?2 = '%' OR kind = ?2) AND (?3 = '%' OR year = ?3) ORDER BY faculty, surnames, names, id";
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // SQLite alone: the query stepped to its end, every column's text read (and its bytes
 // counted so that nothing is skipped).
 double sqliteAloneMs(server::Service& service, std::size_t& bytes)
 {
-    const double before = threadCpuMs();
-    auto st = service.db().query(kEveryHolderSql);
-    st.bind(1, "%").bind(2, "%").bind(3, "2024");
-    bytes = 0;
-    while (st.step())
-        for (int column = 0; column < 19; ++column)
-            bytes += st.view(column).size();
-    return threadCpuMs() - before;
+    return bench::cpuMs([&] {
+        auto st = service.db().query(kEveryHolderSql);
+        st.bind(1, "%").bind(2, "%").bind(3, "2024");
+        bytes = 0;
+        while (st.step())
+            for (int column = 0; column < 19; ++column)
+                bytes += st.view(column).size();
+    });
 }
 
 // The search's endpoint called in this process, without HTTP: the CPU time of the query and
@@ -284,10 +279,10 @@ double holderSearchHandlerMs(server::Service& service, const server::Router& rou
     server::Request search;
     search.path = kEveryHolderPath;
     search.fields = {{"facultad", "%"}, {"tipo", "%"}, {"gestion", "2024"}};
-    const double before = threadCpuMs();
-    const server::Reply reply = router.find(search.path)->handler(service, search);
-    benchmark::DoNotOptimize(reply.body.data());
-    return threadCpuMs() - before;
+    return bench::cpuMs([&] {
+        const server::Reply reply = router.find(search.path)->handler(service, search);
+        benchmark::DoNotOptimize(reply.body.data());
+    });
 }
 
 // The service's CPU time of one holder search over HTTP, averaged over several searches: the
@@ -354,23 +349,19 @@ double requestsPerSecond(const std::string& url, const std::string& cookie, int 
     return clients * perClient / seconds;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
-// One goal line: name, figure, goal, and whether the figure meets it.
-void printGoal(const char* name, double figure, const char* unit, const char* goal, bool met)
+// A figure printed under the goal lines for reading, with no goal of its own.
+void printBeside(const char* name, double figure, const char* unit)
 {
-    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", name, figure, unit, goal, met ? "ok" : "NOT MET");
+    std::printf("        %-60s %9.2f%s\n", name, figure, unit);
 }
 
 void printGoals()
 {
     constexpr int kRuns = 5;
     const std::string cookie = loginCookie("responsable");
-    std::printf("\n%-44s  %13s  %-10s  %s\n", "goal (median of 5)", "figure", "goal", "");
+    std::printf("\ngoals, each the median of %d runs:\n", kRuns);
 
     server::Service service(fixture().databasePath(), fixture().documentsDir());
     const server::Router router = server::makeRouter();
@@ -386,10 +377,12 @@ void printGoals()
         sqliteMs.push_back(sqliteAloneMs(service, bytes));
     }
     const double searchMs = median(serviceMs), aloneMs = median(sqliteMs);
-    printGoal("holder search, every faculty: service CPU", searchMs, "ms", "<= 120 ms", searchMs > 0 && searchMs <= 120);
-    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  its endpoint in process, without HTTP", median(handlerMs), "ms", "-", "");
-    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  the same query, SQLite alone", aloneMs, "ms", "-", "");
-    std::printf("%-44s  %10.2f%-3s  %-10s  %s\n", "  service CPU / SQLite alone", searchMs / aloneMs, "x", "-", "");
+    // (a failed search counts -1 ms, which meets no goal)
+    bench::printGoal("holder search, every faculty: service CPU",
+                     searchMs > 0 ? searchMs : std::numeric_limits<double>::infinity(), bench::Bound::AtMost, 120, "ms");
+    printBeside("its endpoint in process, without HTTP", median(handlerMs), "ms");
+    printBeside("the same query, SQLite alone", aloneMs, "ms");
+    printBeside("service CPU / SQLite alone", searchMs / aloneMs, "x");
 
     // The bare server answers the bytes and content type the service answers.
     const std::string planillaUrl = fixture().baseUrl() + "/cargarPlanilla.php";
@@ -420,9 +413,9 @@ void printGoals()
     bare.stopAll(true);
     pool.joinAll();
     const double ratio = median(ratios);
-    printGoal("/cargarPlanilla.php, 8 clients / bare Poco", ratio, "x", ">= 0.7x", ratio >= 0.7);
-    std::printf("%-44s  %10.0f%-3s  %-10s  %s\n", "  service, requests per second", median(serviceRps), "", "-", "");
-    std::printf("%-44s  %10.0f%-3s  %-10s  %s\n", "  bare Poco, requests per second", median(bareRps), "", "-", "");
+    bench::printGoal("/cargarPlanilla.php, 8 clients / bare Poco", ratio, bench::Bound::AtLeast, 0.7);
+    printBeside("service, requests per second", median(serviceRps), "");
+    printBeside("bare Poco, requests per second", median(bareRps), "");
 }
 
 BENCHMARK(BM_CargarPlanilla)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -95,6 +95,8 @@ DataGrid::DataGrid(QWidget* parent)
     exportXlsx_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     exportXlsx_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(exportXlsx_);
+    // Only a dispatch to the one export handler: the grid sits below the failure boundary,
+    // and the handler the program installs (installGridExport) runs under it.
     connect(exportXlsx_, &QAction::triggered, this, [this] { runExport(ExportFormat::Xlsx); });
     connect(exportCsv_, &QAction::triggered, this, [this] { runExport(ExportFormat::Csv); });
 
