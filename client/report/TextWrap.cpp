@@ -79,12 +79,9 @@ bool TextMeasure::pairAdvances(QStringView text, QVarLengthArray<qreal, 128>& wi
 bool TextMeasure::fits(const QString& text, qreal width)
 {
     QVarLengthArray<qreal, 128> widths;
-    if (pairAdvances(text, widths)) {
-        if (widths.back() + slack_ <= width)
-            return true;
-        if (widths.back() - slack_ > width)
-            return false;
-    }
+    if (pairAdvances(text, widths))
+        if (const std::optional<bool> decided = pairedFits(widths.back(), width))
+            return *decided;
     return advance(text) <= width;
 }
 
@@ -127,14 +124,12 @@ QString cutToWidth(const QString& text, double width, TextMeasure& measure)
     // as prefixes seldom come again. Each step keeps a surrogate pair whole.
     QVarLengthArray<qreal, 128> paired;
     const bool byPairs = measure.pairAdvances(text, paired);
-    const qreal slack = measure.pairSlack();
     const auto fits = [&](qsizetype length) {
         if (length == 0)
             return true;
-        if (byPairs && paired[length] + slack <= width)
-            return true;
-        if (byPairs && paired[length] - slack > width)
-            return false;
+        if (byPairs)
+            if (const std::optional<bool> decided = measure.pairedFits(paired[length], width))
+                return *decided;
         return length == text.size() ? measure.advance(text) <= width
                                      : fm.horizontalAdvance(QString::fromRawData(text.constData(), length)) <= width;
     };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace report {
 
@@ -31,10 +32,19 @@ public:
     // (kerning). For texts of Latin-1 letters, digits and signs only (names, codes, amounts,
     // dates) without a pair that ligates; false for any other text, which must be shaped. It
     // is the shaped advance unless the font changes glyphs over more than two characters
-    // (within a pixel in the faces tried), so a decision taken on it keeps pairSlack() away
-    // from the edge, and one nearer is shaped.
+    // (within a pixel in the faces tried), so a decision taken on it (pairedFits) keeps a
+    // slack away from the edge, and one nearer is shaped.
     bool pairAdvances(QStringView text, QVarLengthArray<qreal, 128>& widths);
-    qreal pairSlack() const { return slack_; }
+    // Whether an advance from pairAdvances is within width: nullopt when it lies within the
+    // slack of the edge, where only the shaped text decides.
+    std::optional<bool> pairedFits(qreal pairedAdvance, qreal width) const
+    {
+        if (pairedAdvance + slack_ <= width)
+            return true;
+        if (pairedAdvance - slack_ > width)
+            return false;
+        return std::nullopt;
+    }
     // Whether the whole text's advance is at most width, as advance(text) <= width says; from
     // its pairs (pairAdvances) when they put it clearly on one side.
     bool fits(const QString& text, qreal width);
